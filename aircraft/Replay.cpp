@@ -60,7 +60,9 @@ wire::AircraftState FlyableAircraft::MakeOutputData() const {
     s.firing = a.GunsFiring > 0 || a.CannonsFiring > 0;
     s.hits = static_cast<uint8_t>(whole(a.TotalHits) & 0xFF);
     if (!(a.Damage1 & (dmg::PropBroken | dmg::EngineStopped)) && a.WarEmergencyPower > 0.0) {
-        s.engine = static_cast<uint8_t>(whole(a.CurrentEngineSetting * 255.0 / a.WarEmergencyPower) & 0xFF);
+        // Saturates: the AI's speed hold creeps past war emergency power, which must not wrap to idle.
+        const int32_t engine = whole(a.CurrentEngineSetting * 255.0 / a.WarEmergencyPower);
+        s.engine = static_cast<uint8_t>(std::clamp(engine, 0, 255));
     }
     using namespace wire::stateflag;
     s.flags = static_cast<uint8_t>(((a.Gear == 1 && !(a.Damage1 & dmg::GearBroken)) ? GearDown : 0) |

@@ -7,6 +7,7 @@
 #include "builder/TextValues.h"
 #include "core/GeometryRecords.h"
 #include "core/ZephModel.h"
+#include "flight/FlightModel.h"
 
 namespace pellam::builder {
 namespace {
@@ -118,7 +119,8 @@ std::vector<PathLink> MissionBuilder::pathLinks() const {
     return links;
 }
 
-// Places aircraft start `aircraftNum` and puts the camera 100 ft behind it along the line of sight.
+// Places aircraft start `aircraftNum`, on a ship's deck when over one, and puts the camera 100 ft
+// behind the start point (below any deck) along the line of sight.
 void MissionBuilder::moveMBCameraToX(double x, double y, double z, int32_t aircraftNum, double heading, double gear) {
     // A start on an object: x names the object, y -5 .. 0, z at most 0.
     if (x > 20 && x < 500 && y > -5 && y <= 0 && z <= 0 && x < MBArray.size()) {
@@ -137,7 +139,13 @@ void MissionBuilder::moveMBCameraToX(double x, double y, double z, int32_t aircr
     ZephModel* aircraft = aircraftNum >= ModelArray::kFirstAircraft && aircraftNum < ModelArray::kDebris
                               ? MBArray.at(aircraftNum)
                               : nullptr;
-    if (aircraft) aircraft->setStartingModelQNionX(x, y, z, &attitude);
+    if (aircraft) {
+        aircraft->setStartingModelQNionX(x, y, z, &attitude);
+        double deck[2] = {0.0, 0.0};  // ft above the start, deg
+        if (quickOverCarrierCheck(aircraft, &MBArray, deck)) {
+            aircraft->setStartingModelQNionX(x, y + deck[0], z, &attitude);
+        }
+    }
     const auto eye = eyeRotation();
     const double back[3] = {0, 0, 100};
     double along[3];

@@ -29,6 +29,13 @@ inline double wrap180(double e) {
     if (e < -180.0) e += 360.0;
     return e;
 }
+// The ground attack's wrap, its two steps in turn: 180 or more down, then -180 or less up. A target
+// dead behind, 180 either way, comes out at 180 and is turned to on the right.
+inline double wrap180Inclusive(double e) {
+    if (e >= 180.0) e -= 360.0;
+    if (e <= -180.0) e += 360.0;
+    return e;
+}
 
 // The pilot's profile. The number comes from a mission file, so it is held to the table; an
 // aircraft without a table flies with the built-in profiles.

@@ -223,7 +223,7 @@ bool attackPass(ZephModel* aircraft, Aircraft& a, const Run& run, bool found, Mo
 void turnIn(ZephModel* aircraft, Aircraft& a, Run run) {
     const double h = run.h, w = run.w, bx = run.bx, by = run.by, bz = run.bz, d = run.d;
     double& r = run.r;
-    const double t = wrap180(w - a.AircraftHeading);  // > 0: the target lies to the right
+    const double t = wrap180Inclusive(w - a.AircraftHeading);  // > 0: the target lies to the right
     if (std::fabs(r) < 3.0 && std::fabs(bx) >= 25.0) {  // pointed at it but off to one side
         if (bz > 3500.0) {
             aircraft->setThrottle(1.0);
@@ -358,7 +358,7 @@ double ai::widenedBearing(double r, double bx) {
 }
 
 void ai::longRangeApproach(ZephModel* aircraft, Aircraft& a, const FarTarget& far) {
-    const double t = wrap180(far.bearing - a.AircraftHeading);
+    const double t = wrap180Inclusive(far.bearing - a.AircraftHeading);
     const double speed = mphOf(a);
     aircraft->RudderInput(0.0);
     aircraft->setThrottle(1.0);

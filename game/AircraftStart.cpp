@@ -159,6 +159,7 @@ FlyableAircraft* VADArizodazar2::fitAircraftClass(long n, int32_t type) {
     fresh->setTeamNumber(team);
     fresh->setRemoteLocal(remote);
     fresh->setTerrain(modelAt(ModelArray::kTerrain));
+    fresh->setTheNetwork(network_);
     fresh->setCustomPaintJobNumberBig(big, small);
     // A network player's choice may be a kind the drawing has not met: warmed up unseen as it
     // comes (a mission's start plans its own anyway).

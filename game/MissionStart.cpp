@@ -230,8 +230,10 @@ bool VADArizodazar2::StartMission() {
         // The computer pilot flies only aircraft whose AIType is above 0.
         if (player->ThisAircraft.AIType > 0) player->ThisAircraft.AIType = -player->ThisAircraft.AIType;
     }
-    for (long i = ModelArray::kFirstAircraft; i < ModelArray::kDebris; ++i)
+    for (long i = ModelArray::kFirstAircraft; i < ModelArray::kDebris; ++i) {
+        if (FlyableAircraft* aircraft = aircraftAt(i)) aircraft->setTheNetwork(network_);
         if (ZephModel* aircraft = modelAt(i)) aircraft->driveModel(1, 0, false, replay_.ReplayFlag);
+    }
     pilots_.HaveClearedStats = false;
     if (ZephModel* clutter = modelAt(ModelArray::kGroundClutter)) clutter->setTreeFamily(mission->GC1);
     if (auto* terrain = dynamic_cast<RIDUdidav*>(scene_.TheRIDUdidavWorld))

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "aircraft/NetworkLink.h"
 #include "core/QNion.h"
 #include "core/Services.h"
 #include "input/CommandNumber.h"
@@ -147,11 +148,12 @@ public:
     virtual bool isWindowOpen() = 0;  // an input settings window is open
 };
 
-class ControllerNetwork {
+// Also the link each flyable aircraft is handed, so it knows a joiner's number.
+class ControllerNetwork : public NetworkLink {
 public:
-    virtual ~ControllerNetwork() = default;
-    virtual int32_t getNetworkMode() = 0;
-    virtual bool amIHost() = 0;
+    ~ControllerNetwork() override = default;
+    int32_t getNetworkMode() override = 0;
+    bool amIHost() override = 0;
     virtual void NetworkComm(int32_t missionTime) = 0;
     virtual bool getInTextMode() = 0;  // a message line is being typed
     // A raw key for the line being typed, kOpenMessageLine to start one, or the command number of a
@@ -165,7 +167,7 @@ public:
     virtual double getNetworkPlayDelay() = 0;
     // What a mission start asks: this machine's role and its joiners' requests (aircraft 1..7).
     virtual bool networkAndJoiner() = 0;  // this machine joined a running game
-    virtual int32_t getJoinerNumber() = 0;  // our aircraft's number at the host, 1..7
+    int32_t getJoinerNumber() override = 0;  // our aircraft's number at the host, 1..7
     virtual int32_t getJoinerTeam(long aircraft) = 0;  // 0: none asked for
     virtual int32_t getJoinerTypeForJoiner(long aircraft) = 0;
     virtual void setHostTeam(int32_t team) = 0;

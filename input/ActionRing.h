@@ -23,6 +23,12 @@ public:
     // The oldest unread entry without taking it; null when empty.
     const ActionItem1* checkForNextActionInBuffer();
     void clearActionBuffer();
+    // The entry last handed out reads as no command and no key: the key window does this as it
+    // opens and as it waits for a key, so an answer still held cannot pass for a press.
+    void clearExportItem() {
+        ExportItem.theAction = CommandNumber::None;
+        ExportItem.UniCodeKey.PrimaryKeyStroke = 0;
+    }
 
     bool empty() const { return KeyInputBuffer[NextFromBuffer].theAction == CommandNumber::None; }
     int unreadCount() const;

@@ -98,6 +98,7 @@ void DoJoystick::fromDefineKeyboardMenu() {
     clearActionBuffer();
     makeKeyTranslationCopy();
     DoingKeyboardDefWindow = true;
+    ring_.clearExportItem();
 }
 
 std::string DoJoystick::createKeyComboStringForRow(int row) const {
@@ -120,6 +121,7 @@ void DoJoystick::fromKeyboardTable(int row) {
     JustEditedRow = -1;
     DoingKeyboardSheet = true;
     clearActionBuffer();
+    ring_.clearExportItem();
     KeyDefine = {};
     WaitingForKey = true;
 }

@@ -88,7 +88,8 @@ struct VictoryConditions {
 };
 
 struct CloudLayer {
-    int32_t TextureNumber = 0;  // 0 none, 1 ceiling deck, 2.. scattered deck
+    // The terrain's deck code (world/RIDUdidav.h), which takes a layer under 50 ft thick one up.
+    int32_t TextureNumber = 0;  // 0 none, 1 ceiling deck, 2 thin ceiling, 3.. scattered (even = thin)
     double LayerBottom = 0;     // ft
     double LayerTop = 0;        // ft
 };

@@ -8,6 +8,8 @@
 //   HeldBatches.cpp        runs of one look held back and drawn together
 //   BatchFilter.cpp        how a run is filled: mip level, level 0 alone, flat shading
 //   TransparentDraw.cpp    the transparent queue of a pass, and smoke quads
+//   DeckBandsDraw.cpp      the cloud decks after the objects, each after what lies beyond it
+//   MarkDepths.cpp         the depths of marks drawn in colour, laid after the objects for the decks
 //   QueueLevelZero.cpp     the cockpit's queued runs read at level 0 where magnified
 //   CloudsInOpenCells.cpp  the sprite clouds' rectangles round the cells the cover leaves open
 //   EyeWindow.cpp          the window, viewport and texture alpha that sprite drawers ask of the view
@@ -27,6 +29,7 @@
 #include "render/FrameServices.h"
 #include "render/ObjectDrawing.h"
 #include "render/OpenBounds.h"
+#include "render/ScreenBox.h"
 #include "render/TransparentQueue.h"
 #include "render/ZephGLView.h"
 #include "world/draw/DomeShortcuts.h"
@@ -389,33 +392,6 @@ private:
     // The eye in the frame of the object or part that FinalMatrix_ poses, and which way that pose
     // turns a winding; `stride` the bytes of a point.
     void noteEyeInPart(int stride);
-    // Where a part's point positions lie: `Stride` bytes apart from `Positions`, the first one's.
-    struct PartPoints {
-        const unsigned char* Positions;
-        size_t Stride;
-        const float* at(uint16_t i) const { return reinterpret_cast<const float*>(Positions + i * Stride); }
-    };
-    // Window bounds (pixels, x0 y0 x1 y1) that hold every pixel centre a triangle or batch may light.
-    struct ScreenBox {
-        double X0, Y0, X1, Y1;
-        void widen(const ScreenBox& b) {
-            X0 = std::min(X0, b.X0), Y0 = std::min(Y0, b.Y0), X1 = std::max(X1, b.X1), Y1 = std::max(Y1, b.Y1);
-        }
-        bool meets(const ScreenBox& b) const { return !(X1 < b.X0 || b.X1 < X0 || Y1 < b.Y0 || b.Y1 < Y0); }
-    };
-    static constexpr ScreenBox kWholeScreen{-1e300, -1e300, 1e300, 1e300}, kNoScreen{1e300, 1e300, -1e300, -1e300};
-    using Pair = render::Pair;
-    // A corner's window position (pixels) under partEye_.Clip.
-    struct Projected {
-        Pair Window;  // x, y
-        bool Ahead;  // in front of the eye (w above 1e-3): else Window is not set
-    };
-    // The corners of one polygon's triangles last projected, by point number modulo kSize.
-    struct RecentCorners {
-        static constexpr int kSize = 8;
-        std::array<int32_t, kSize> Point{-1, -1, -1, -1, -1, -1, -1, -1};
-        std::array<Projected, kSize> Corner;  // set where Point names one
-    };
     const Projected& projected(const PartPoints& points, uint16_t i, RecentCorners& recent) const;
     // The window position (pixels) of the point at `p` (x, y, z in the part's frame) under
     // partEye_.Clip, into `window`; false, and `window` left, where it lies not ahead of the eye
@@ -501,18 +477,6 @@ private:
     // front of the eye and on the screen wholly in cells the cover hides.
     bool sphereHidden(double radius) const;
     ScreenBox dotBox(double size) const;  // where a dot `size` px across at the object's origin may light pixels
-    // The window position (pixels) of the eye-space point (x, y, z) under projection `p` and
-    // `viewport`, into `at`; false, and `at` left, where it lies not ahead of the eye (w not above 1e-3).
-    [[gnu::always_inline]] static bool windowAt(const std::array<double, 16>& p, const std::array<int, 4>& viewport,
-                                                double x, double y, double z, double (&at)[2]) {
-        const double w = p[3] * x + p[7] * y + p[11] * z + p[15];
-        if (!(w > 1e-3)) return false;
-        for (int k = 0; k < 2; ++k) {
-            const double ndc = (p[k] * x + p[4 + k] * y + p[8 + k] * z + p[12 + k]) / w;
-            at[k] = viewport[k] + (ndc + 1) * 0.5 * viewport[2 + k];
-        }
-        return true;
-    }
     // Whether nothing the window box may light can pass the depth test: it lies in cells the
     // cover hides, and the pass draws beyond the cover's depths.
     bool hiddenByCover(const ScreenBox& box) const;

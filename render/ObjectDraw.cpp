@@ -216,7 +216,7 @@ void MyZephGLView::drawAsDot() {
     setLighting(true);
 }
 
-MyZephGLView::ScreenBox MyZephGLView::dotBox(double size) const {
+ScreenBox MyZephGLView::dotBox(double size) const {
     // The origin through the window's own view; a square point covers `size` px across its place.
     std::array<double, 16> p{};
     std::array<int, 4> vp{};

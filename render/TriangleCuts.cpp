@@ -109,8 +109,8 @@ void MyZephGLView::noteEyeInPart(int stride) {
     partEye_.On = std::isfinite(eye[0]) && std::isfinite(eye[1]) && std::isfinite(eye[2]);
 }
 
-[[gnu::always_inline]] inline const MyZephGLView::Projected& MyZephGLView::projected(const PartPoints& points, uint16_t i,
-                                                                                    RecentCorners& recent) const {
+[[gnu::always_inline]] inline const Projected& MyZephGLView::projected(const PartPoints& points, uint16_t i,
+                                                                      RecentCorners& recent) const {
     // The triangles of a quad, fan or strip share corners with the one before: a corner's window
     // position is worked out once for them.
     const int slot = i & (RecentCorners::kSize - 1);

@@ -26,13 +26,14 @@ constexpr double kLeastAhead = 0.1;
 // A column laid from one spot, a wreck's, is puffs all alike drifting along one line: from above,
 // the ruler-straight envelope of equal discs. Its puffs wander across and along the wind, by up to
 // this share of their half side once they are kWanderAge old, and swell or shrink by up to
-// kSwell of their size, smoothly from one puff to the next (turbulence keyed on when each was laid
-// and its kind, so that every view and every run draws the same column, and the simulation's
-// stream is left alone). Puffs laid a quarter of their size apart or more, as a flying aircraft
-// lays them, go as they were left.
+// kSwell of their size, smoothly from one puff to the next (turbulence keyed on when each was laid,
+// its kind and the aircraft's slot, so that every view and every run draws the same column, two
+// wrecks' columns do not sway in step, and the simulation's stream is left alone). Puffs laid a
+// quarter of their size apart or more, as a flying aircraft lays them, go as they were left.
 constexpr double kWander = 0.9;
 constexpr double kWanderAge = 120.0;  // ticks
 constexpr double kSwell = 0.25;
+constexpr uint32_t kSlotKeys = 64;  // turbulence keys of one aircraft: past every kind's (kind x 4 + 0..4)
 
 struct Look {
     float r, g, b, a;
@@ -155,14 +156,15 @@ struct Drawn {
     std::array<double, 3> Centre{};
     double Half = 0;
 };
-Drawn drawnPiece(const Smokes& smokes, int slot, int32_t now) {
+// `aircraft`: the aircraft's number, 0..7.
+Drawn drawnPiece(const Smokes& smokes, int slot, int32_t now, uint32_t aircraft) {
     const OneSmokePiece& p = smokes[size_t(slot)];
     const int32_t age = now - p.TimeStarted;
     Drawn out{pieceCentre(p, now), 0.5 * (p.Size + p.Grow * age)};
     if (p.Kind == OneSmokePiece::kTracer) return out;
     const double share = wanderShare(smokes, slot);
     if (share <= 0) return out;
-    const uint32_t key = uint32_t(p.Kind) * 4;
+    const uint32_t key = uint32_t(p.Kind) * 4 + aircraft * kSlotKeys;
     const double wander = share * kWander * out.Half * std::min(1.0, age / kWanderAge);
     out.Centre[0] += wander * turbulence(p.TimeStarted, key);
     out.Centre[2] += wander * turbulence(p.TimeStarted, key + 2);
@@ -227,8 +229,11 @@ void FlyableAircraft::drawSmoke() {
     }
     if (live == 0) return;
 
+    // Aircraft 0's key is the plain one; an aircraft outside the slots takes it too.
+    const long index = aController ? aController->whatsMyNumber(this) - ModelArray::kFirstAircraft : 0;
+    const uint32_t aircraft = index >= 0 && index < ModelArray::kAircraftSlots ? uint32_t(index) : 0;
     Drawns drawn;
-    for (int n = 0; n < live; ++n) drawn[size_t(order[n])] = drawnPiece(own.smokes, order[n], now);
+    for (int n = 0; n < live; ++n) drawn[size_t(order[n])] = drawnPiece(own.smokes, order[n], now, aircraft);
     const std::array<double, 3> ahead = sortFarthestFirst(*view, drawn, order, live);
 
     static const PointUV kCorners[5] = {{0, 0.0f, 0.0f}, {1, 1.0f, 0.0f}, {2, 1.0f, 1.0f}, {3, 0.0f, 1.0f}, {-1, 0, 0}};

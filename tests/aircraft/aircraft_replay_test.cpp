@@ -337,6 +337,20 @@ TEST(RemoteRecord, CatchUpIsBoundedNewGameGraceGameOverAndGround) {
     GetDataOutOfStructure(*receiver.camel, block, RemoteRecordContext{}, &shown, &playDelay);
     EXPECT_GT(receiver.pos()[1], receiver.a().GroundAltitude) << "its wheels on the ground, not under it";
     EXPECT_EQ(receiver.a().SliderY, 0.0);
+
+    // The engine as the AI's speed hold leaves it, up to and past war emergency power (1.0): a
+    // joiner and a replay fly it at that power, never wrapped round to idle.
+    for (int k = 50; k <= 105; ++k) {
+        const double setting = k / 100.0;
+        sender.a().CurrentEngineSetting = setting;
+        GetDataOutOfStructure(*receiver.camel, blockOf(*sender.camel), RemoteRecordContext{}, &shown, &playDelay);
+        const double sent = std::min(setting, 1.0);
+        EXPECT_NEAR(receiver.a().CurrentEngineSetting, setting > 0.954 ? 1.0 : sent, 1.0 / 255) << setting;
+        sender.camel->saveCurrentReplayData(2 + 20 * k);
+        sender.a().CurrentEngineSetting = 0.0;
+        sender.camel->readCurrentReplayData(2 + 20 * k);
+        EXPECT_EQ(sender.a().CurrentEngineSetting, receiver.a().CurrentEngineSetting) << setting;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "aircraft/FokkerDr1.h"
 #include "builder/ObjectEditing.h"
 #include "tests/builder/BuilderFixture.h"
+#include "tests/flight/WeaponTargets.h"
 
 namespace pellam::builder {
 namespace {
@@ -179,6 +180,18 @@ TEST_F(Editing, AircraftStartsStayAboveTheGroundAndCopyToTheirRestarts) {
     EXPECT_EQ(std::memcmp(&m.AircraftStarts[2], &m.ResetAircraftStarts[2], sizeof m.AircraftStarts[2]), 0);
     EXPECT_EQ(std::memcmp(m.MissionStartLocations[2], m.MissionStartLocations[10], 5 * sizeof(double)), 0);
     EXPECT_EQ(slot.pages[1].heading, "400");
+
+    // Shown over a ship's deck, the start stands on it, 30 ft up; the camera stays where the start
+    // point puts it.
+    builder.fromMBMenu(608);
+    EXPECT_EQ(pose(4).Position[1], 605);
+    const Vector3 camera = builder.MBCameraPosition.Position;
+    auto deck = std::make_unique<testing::BoxObject>(2100000, 600, 2100000, 200, 10, 200);
+    deck->type = 46;
+    builder.MBArray.append(std::move(deck));
+    builder.fromMBMenu(608);
+    EXPECT_EQ(pose(4).Position[1], 635);
+    EXPECT_EQ(builder.MBCameraPosition.Position, camera);
 }
 
 }  // namespace

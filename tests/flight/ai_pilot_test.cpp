@@ -1,8 +1,8 @@
 // The AI pilot on stand-in aircraft whose controls move as the real ones do: its control laws,
 // the look-around and roles in a model array, and the guards (the dive near the ground, a
 // fighter with no manoeuvre shares, a split-S begun too low); then path flying and the patrol's
-// ground attack: bad links from a mission file, target decoding, the parked start delay and the
-// release distances of a stick of bombs.
+// ground attack: bad links from a mission file, target decoding, the parked start delay, a far
+// target dead behind and the release distances of a stick of bombs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -355,6 +355,26 @@ TEST(AiPaths, StartDelaySpreadShortensAWaitButNeverLengthensIt) {
         if (seconds < 1.02) ++shortest;
     }
     EXPECT_GT(shortest, 30);  // about a fifth of the draws
+}
+
+// A far target dead behind, the heading 180 or -180 deg off its bearing: the approach turns right,
+// as for a target just right of the nose, whichever way the difference comes.
+TEST(AiPaths, AFarTargetDeadBehindIsTurnedToFromTheWrapsSide) {
+    Fleet w;
+    FakeAircraft& me = w.pathFlyer();
+    ai::FarTarget far;
+    far.set = true;
+    far.above = 600.0;  // bearing 0: along +Z
+    const auto ailerons = [&](double heading) {
+        me.a.AircraftHeading = heading;
+        me.a.Ailerons = 0.0;
+        ai::longRangeApproach(&me, me.a, far);
+        return me.a.Ailerons;
+    };
+    const double right = ailerons(-20.0);  // t = 20
+    EXPECT_LT(right * ailerons(20.0), 0.0);
+    EXPECT_GT(right * ailerons(180.0), 0.0);   // t = -180, up to 180
+    EXPECT_GT(right * ailerons(-180.0), 0.0);  // t = 180, down and up again
 }
 
 // Lined up 1,000 ft short of a box with bombs to drop: each release draws where the next falls,

@@ -118,14 +118,15 @@ protected:
         ASSERT_GE(puffs(), 140);
         c->setRunning(false);
     }
-    // How far the player's smoke moves each pixel of the view's redraw of the moment (red, green and
-    // blue summed), rows from the bottom.
-    std::vector<int> smokeStrength() {
+    // How far an aircraft's smoke (the player's by default) moves each pixel of the view's redraw of
+    // the moment (red, green and blue summed), rows from the bottom.
+    std::vector<int> smokeStrength() { return smokeStrength(own()); }
+    std::vector<int> smokeStrength(FlyableAircraft& from) {
         const std::vector<uint8_t> with = colours(false);
-        const auto kept = own().own.smokes;
-        for (OneSmokePiece& p : own().own.smokes) p.TimeStarted = -1000;
+        const auto kept = from.own.smokes;
+        for (OneSmokePiece& p : from.own.smokes) p.TimeStarted = -1000;
         const std::vector<uint8_t> without = colours(false);
-        own().own.smokes = kept;
+        from.own.smokes = kept;
         std::vector<int> strength(size_t(kWidth) * kHeight);
         for (size_t i = 0; i < strength.size(); ++i)
             strength[i] = std::abs(with[3 * i] - without[3 * i]) + std::abs(with[3 * i + 1] - without[3 * i + 1]) +
@@ -370,12 +371,13 @@ TEST_F(OnTheFront, ABurningWrecksSmokeAcrossTheViewIsSeenThrough) {
 // Each aircraft's burning wreck, turned 60 deg from north, from its own seat (Alt-1), from the
 // camera that keeps it and the nearest enemy in view (Alt-z) and from above it (Alt-5, the camera
 // placed while the world runs). From above, its outline wanders as smoke's does, where puffs all
-// alike on one line downwind gave it edges as straight as a ruler's. Its puffs, larger than their
-// distance from the eye and half under the ground, were once cut by the ground through their middles along straight, stair-stepped
-// lines across the view: smoke that shows with the ground taken away hidden over it, beside smoke
-// that shows. From the Camel's and the Dr.I's seats, so turned, that edge ran along a row for 90
-// and 190 px. None runs for a twelfth of the view; the ground in front of the puffs whole, at the
-// column's foot seen from afar, hides a dozen.
+// alike on one line downwind gave it edges as straight as a ruler's, and the same puffs laid by
+// another aircraft wander otherwise, so two wrecks' columns do not sway in step. Its puffs, larger
+// than their distance from the eye and half under the ground, were once cut by the ground through
+// their middles along straight, stair-stepped lines across the view: smoke that shows with the
+// ground taken away hidden over it, beside smoke that shows. From the Camel's and the Dr.I's seats,
+// so turned, that edge ran along a row for 90 and 190 px. None runs for a twelfth of the view; the
+// ground in front of the puffs whole, at the column's foot seen from afar, hides a dozen.
 TEST_F(OnTheFront, ABurningWrecksSmokeCloseByIsNotCutByTheGroundWithinIt) {
     for (int32_t type : {55, 64, 77}) {  // Camel, D.VII, Dr.I
         c->currentMission()->AircraftStarts[0].AircraftType = type;
@@ -399,6 +401,17 @@ TEST_F(OnTheFront, ABurningWrecksSmokeCloseByIsNotCutByTheGroundWithinIt) {
             ModelArray& models = *c->getModelArray();
             std::unique_ptr<ZephModel> terrain = models.take(ModelArray::kTerrain);
             const std::vector<int> noGround = smokeStrength();
+            std::vector<int> asAnother;
+            if (above) {  // the same puffs laid by aircraft 1
+                FlyableAircraft* other = c->aircraftAt(ModelArray::kFirstAircraft + 1);
+                ASSERT_TRUE(other);
+                const auto ownSmokes = own().own.smokes, otherSmokes = other->own.smokes;
+                other->own.smokes = ownSmokes;
+                for (OneSmokePiece& p : own().own.smokes) p.TimeStarted = -1000;
+                asAnother = smokeStrength(*other);
+                own().own.smokes = ownSmokes;
+                other->own.smokes = otherSmokes;
+            }
             models.put(ModelArray::kTerrain, std::move(terrain));
             EXPECT_GT(std::count_if(noGround.begin(), noGround.end(), [](int s) { return s > 30; }),
                       kWidth * kHeight / 50)
@@ -407,6 +420,13 @@ TEST_F(OnTheFront, ABurningWrecksSmokeCloseByIsNotCutByTheGroundWithinIt) {
             // The ruler-straight edges strayed from their lines by 1.5 px at most.
             if (above) {
                 EXPECT_GT(outlineWander(noGround), 3.0) << "straight-edged smoke";
+                int seen = 0, apart = 0;
+                for (size_t i = 0; i < noGround.size(); ++i) {
+                    if (std::max(noGround[i], asAnother[i]) <= 30) continue;
+                    ++seen;
+                    apart += std::abs(noGround[i] - asAnother[i]) > 30;
+                }
+                EXPECT_GT(apart, seen / 10) << "two wrecks' columns sway in step";
             }
         }
     }

@@ -135,6 +135,12 @@ TEST_F(MissionStart, NetworkSettingsReachOnlyTheSlotsTheyName) {
     c->setNetworkAircraftTypeForAircraft(3, 77);
     EXPECT_EQ(mission(0).AircraftStarts[3].AircraftType, 77);
     EXPECT_EQ(mission(0).ResetAircraftStarts[3].AircraftType, 77);
+
+    // Every aircraft, and one made anew for another class, reports through the game's link.
+    for (long n = 0; n < 8; ++n) EXPECT_EQ(aircraft(n).theNetwork, &network) << n;
+    c->startThisAircraft(3, true);
+    EXPECT_EQ(missions::aircraftTypeOf(&aircraft(3)), 77);
+    EXPECT_EQ(aircraft(3).theNetwork, &network);
 }
 
 // A file from another player holding numbers no builder writes: the mission loads, starts and

@@ -114,7 +114,11 @@ TEST_F(Keys, KeyWindowCaptureRefuseClearResetAndTheTwoWaysOut) {
     const int fireRow = rowOf(in, FireGuns), throttleRow = rowOf(in, ThrottleUpIncrementally);
     const uint32_t fireKey = in.CommandsAndKeys[fireRow + 1].PrimaryKeyStroke;
     const KeyboardCommandList throttle = in.CommandsAndKeys[throttleRow + 1];
+    in.keyDown(keyEvent(static_cast<uint16_t>(fireKey)));
+    const ActionItem1* taken = in.getNextActionInBuffer();  // the ring's one answer, still held
+    ASSERT_TRUE(taken);
     in.fromDefineKeyboardMenu();
+    EXPECT_EQ(taken->theAction, None) << "the window opens with no press handed out";
 
     SCOPED_TRACE("a free key is taken with its modifiers");
     bind(FireGuns, 'j', kControlKeyMask);
@@ -122,6 +126,13 @@ TEST_F(Keys, KeyWindowCaptureRefuseClearResetAndTheTwoWaysOut) {
     EXPECT_EQ(in.keyWindow.selectedRow, fireRow) << "the clicked row stays selected";
     EXPECT_EQ(commandFor('j', kControlKeyMask), FireGuns);
     EXPECT_EQ(commandFor(fireKey), Unbound);
+
+    in.keyDown(keyEvent('k'));
+    ASSERT_EQ(in.getNextActionInBuffer(), taken);
+    in.fromKeyboardTable(fireRow);
+    EXPECT_EQ(taken->theAction, None) << "a row clicked waits with no press handed out";
+    EXPECT_EQ(taken->UniCodeKey.PrimaryKeyStroke, 0u);
+    in.okayButtons(InputButton::KeyCancelBut);
 
     SCOPED_TRACE("another command's key, or its own, is refused with the beep");
     const long beeps = platform::beepCount();
