@@ -1,7 +1,7 @@
 // The per-frame engine of network play. Once per frame, on every machine: the kills line, what
 // this machine owes (the host's new-game and names packets, a joiner's request or its aircraft),
 // then the packets of each type in the order 3, 11, 2, 5, 10, 6, 12, 9, 4, 1: of each type the
-// newest unread from each peer, and of join requests also those of others, up to 32 a frame.
+// newest unread from each peer, and of join requests also those of others, up to 32 a tick.
 //
 // A joiner listens only to its host's address and port, the host to a joiner slot only from the
 // address and port that slot was given. The ring keeps each peer's newest packet of each type
@@ -24,10 +24,11 @@ constexpr int32_t kNewGameNotice = 600;    // ticks between "Host started a new 
 constexpr int32_t kQuitNotice = 600;       // ticks between quit and time-out notices
 constexpr int32_t kSilence = 3600;         // ticks without a word before a peer is given up
 constexpr int32_t kNoticeSound = 15, kNoticeVolume = 200;
-// Newcomers' join requests answered a frame at most. Each answer is a datagram sent or a prompt
-// put up, never a wait; 32 a frame keep up with a flood of over 1,900 requests a second, so that
-// nobody's request is pushed out unread, and no flood draws more answers than that from here.
-constexpr int kNewcomersPerFrame = 32;
+// Newcomers' join requests answered for each tick since the last frame, at most (and no more than
+// the 128 the ring keeps): 1,920 a second whether the host draws 60 frames a second or 20 (paused).
+// Each answer is a datagram sent or a prompt put up, never a wait; a flood of requests draws no
+// more answers than that from here.
+constexpr int kNewcomersPerTick = 32;
 
 bool validTeam(int32_t team) { return team >= 1 && team <= 4; }
 bool validType(int32_t type) { return type == 55 || type == 64 || type == 77; }
@@ -118,12 +119,18 @@ void BSDNetworkSockets::NetworkComm(int32_t missionTime) {
 }
 
 // A player's own (a joiner whose accept was lost asks again), then those of others: newcomers,
-// those asking least hard first, so that no flood of requests can shut one out.
+// those asking least hard first, so that no flood of requests can shut one out. One put to the
+// host player this frame leaves the rest unread until he (or the automatic host) has answered
+// it: read now, they would be dropped, as those are that come while a request waits.
 void BSDNetworkSockets::takeJoinRequests(int32_t now) {
     ReceivedPacket request;
     for (int k = 0; k < ReceiveRing::kPeers; ++k)
         if (takeFromPeer(k, kJoinRequestPacket, &request)) admit(request, now);
-    for (int n = 0; n < kNewcomersPerFrame && ring_.takeNewcomersRequest(&request); ++n) {
+    const int32_t ticks = std::clamp(ticksBetween(RequestsTakenTick, now), 1, ReceiveRing::kRequests / kNewcomersPerTick);
+    RequestsTakenTick = now;
+    const bool waiting = JoinerPending != 0;
+    for (int n = 0; n < ticks * kNewcomersPerTick && (waiting || JoinerPending == 0); ++n) {
+        if (!ring_.takeNewcomersRequest(&request)) break;
         ++PacketsIn;
         admit(request, now);
     }

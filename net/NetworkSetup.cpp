@@ -27,7 +27,9 @@ void BSDNetworkSockets::setJoiner(int joiner, uint32_t address, uint16_t port) {
 
 void BSDNetworkSockets::SendIwantToPlay(uint32_t hostAddress) {
     const int32_t now = platform::TickCount();
-    if (!passed(now, IWantToPlayTime, kJoinRequestEvery)) return;
+    // The first request goes at once, however soon after the program's start (tick 0).
+    if (askedToPlay_ && !passed(now, IWantToPlayTime, kJoinRequestEvery)) return;
+    askedToPlay_ = true;
     IWantToPlayTime = now;
     JoinRequest r;
     r.team = static_cast<uint8_t>(MyTeamRequest);

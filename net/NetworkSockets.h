@@ -334,6 +334,7 @@ private:
     int32_t NetworkVersionNumber = 13, NetworkAppID = 2, TotalIncludedMissions = kTotalIncludedMissions;
     long PacketsInWithText = 0;
     int32_t InTextMode = 0, JoinerPending = 0;
+    int32_t RequestsTakenTick = 0;  // tick of the last frame that took newcomers' requests
     uint32_t JoinerPendingAddress = 0;
     uint16_t CurrentJoinersPort = 0;
     std::string JoinerPendingName;
@@ -391,6 +392,7 @@ private:
     bool Accepted = false;
     int NextJoiner = 1;
     int32_t IWantToPlayTime = 0, NextDoANew = 0, NextSendPlayerNames = 0, TimeOfSendPlayerNames = 0;
+    bool askedToPlay_ = false;        // IWantToPlayTime has been set at least once
     bool playerNamesOpened_ = false;  // TimeOfSendPlayerNames has been set at least once
 };
 

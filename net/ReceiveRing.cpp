@@ -1,6 +1,7 @@
 #include "net/ReceiveRing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "platform/TickCount.h"
@@ -11,6 +12,17 @@ namespace {
 bool same(platform::UdpEndpoint a, platform::UdpEndpoint b) { return a.address == b.address && a.port == b.port; }
 
 using platform::ticksBetween;
+
+// How hard a sender asks, against the game's own pace of one request every 301 ticks.
+constexpr float kHalfLife = 300.0f;  // ticks after which a request weighs half as much
+// Earlier requests' weight at most for a sender asking no faster than the game. One asking at the
+// game's pace stays near 1; the slack lets its requests come up to 46 ticks early: at or below
+// it stays one asking every 255 ticks or more, and one asking a second time after 204 or more.
+constexpr float kGentle = 1.25f;
+constexpr float kMostAsks = 60000.0f;
+constexpr int32_t kRemembered = 600;  // ticks: a newcomer's next request, or the one after it
+// Ranks of a join request: the lower, the sooner served and the later pushed out.
+constexpr uint32_t kAsksAgainGently = 0, kAsksFirst = 1, kAsksHarder = 2;
 
 }  // namespace
 
@@ -31,24 +43,39 @@ uint32_t ReceiveRing::rankRequest(platform::UdpEndpoint from, int32_t arrival) {
     h = (h ^ (h >> 16)) * 0x7FEB352Du;
     h = (h ^ (h >> 15)) * 0x846CA68Bu;
     Sender* const set = senders_->data() + static_cast<size_t>((h ^ (h >> 16)) % kSenderSets) * kSenderWays;
-    Sender* entry = std::find_if(set, set + kSenderWays, [&](const Sender& s) { return s.who.address != 0 && same(s.who, from); });
-    if (entry != set + kSenderWays) {
-        const int32_t seconds = std::max(ticksBetween(entry->last, arrival), 0) / 60;
-        entry->asks = static_cast<uint16_t>(std::min(seconds >= 16 ? 0 : entry->asks >> seconds, 0xFFFE) + 1);
-        entry->again = true;
-        entry->last = arrival;
-    } else {
-        // In place of a free entry, else of one that asked once only, else of the one heard from
-        // longest ago: senders that ask again once in a while are what a flood of new senders
-        // must not push out of the table.
-        entry = std::min_element(set, set + kSenderWays, [](const Sender& a, const Sender& b) {
-            if ((a.who.address == 0) != (b.who.address == 0)) return a.who.address == 0;
-            if (a.again != b.again) return !a.again;
-            return ticksBetween(a.last, b.last) > 0;
-        });
-        *entry = {from, arrival, 1, false};
+    Sender* entry = std::find_if(set, set + kSenderWays, [&](const Sender& s) {
+        return s.address != 0 && s.address == from.address && s.port == from.port;
+    });
+    if (entry == set + kSenderWays) {
+        entry = entryToForget(set, arrival);
+        if (!entry) return kAsksFirst;  // not remembered: every one there may be a newcomer
+        *entry = {from.address, from.port, arrival, 1.0f};
+        return kAsksFirst;
     }
-    return 2u * entry->asks + (entry->again ? 0u : 1u);
+    const float since = static_cast<float>(std::max(ticksBetween(entry->last, arrival), 0));
+    entry->asks = std::min((entry->asks + 1.0f) * std::exp2(-since / kHalfLife), kMostAsks);
+    entry->last = arrival;
+    if (entry->asks <= kGentle) return kAsksAgainGently;
+    return kAsksHarder + static_cast<uint32_t>(entry->asks * 4.0f);
+}
+
+// Worth keeping: a sender heard within 600 ticks that asks no faster than the game, among them
+// every one that has asked once only. Of the rest, one long silent goes first, else the hardest
+// asker; the newest sender, the one arriving, is the one not remembered when all are worth more.
+ReceiveRing::Sender* ReceiveRing::entryToForget(Sender* set, int32_t arrival) {
+    Sender* forget = nullptr;
+    double forgetFirst = 0;  // the larger, the sooner forgotten: silence past 600 ticks, else asks
+    for (Sender* s = set; s != set + kSenderWays; ++s) {
+        if (s->address == 0) return s;
+        const int32_t silent = ticksBetween(s->last, arrival);
+        if (silent <= kRemembered && s->asks <= kGentle) continue;
+        const double first = silent > kRemembered ? 2.0 * kMostAsks + silent : s->asks;
+        if (!forget || first > forgetFirst) {
+            forget = s;
+            forgetFirst = first;
+        }
+    }
+    return forget;
 }
 
 ReceiveRing::Slot* ReceiveRing::requestSlotFor(platform::UdpEndpoint from, uint32_t rank) {

@@ -8,12 +8,20 @@
 // overwrite or outdate one. Nor do join requests, kept apart by sender, so that no other traffic
 // overwrites a newcomer's. The ring holds the rest, none of which the game acts on.
 //
-// Join requests: the newest of each of up to 64 senders, beside a table of the senders that asked
-// lately (up to 8,192 of them, the least telling forgotten first) and how hard each asks. A
-// newcomer asks once every five seconds from one address and port; a flood asks many times a
-// second, from few senders or from many. The hardest askers' requests make room first and are
-// served last, so however a flood rotates its senders, it pushes out its own requests before a
-// newcomer's, and a newcomer who has asked before comes before anybody asking for the first time.
+// Join requests: the newest of each of up to 128 senders, beside a table of the senders that asked
+// lately (up to 131,072 of them) and how hard each asks, measured against the game's own pace: a
+// joiner asks once every 301 ticks from one address and port. A sender asking again no faster
+// than that is served first, then one asking for the first time, then the others, the hardest
+// last; the hardest askers' requests make room first. A sender heard within 600 ticks (a
+// newcomer's next request, or the one after a lost one) and asking no faster than the game is
+// never forgotten for another, so neither many senders asking once a second nor ever-new senders
+// each asking once can make a newcomer's second request look like a first, nor push it out.
+//
+// What cannot be told apart without a change to the wire is senders asking as a newcomer does,
+// every 301 ticks or a little faster, faster between them than the host reads (32 a tick): a
+// newcomer then waits his turn among them, and may wait in vain.
+//
+// Memory, made once: 270 slots of 536 bytes (141 KB) and the sender table, 16 bytes a sender (2 MB).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -39,14 +47,14 @@ class ReceiveRing {
 public:
     static constexpr int kSlots = 38;
     static constexpr int kPeers = 8;  // host numbering: the host 0, the joiners 1..7
-    static constexpr int kRequests = 64;                           // join requests kept, one a sender
-    static constexpr int kSenderSets = 2048, kSenderWays = 4;      // senders remembered: 8,192
+    static constexpr int kRequests = 128;                          // join requests kept, one a sender
+    static constexpr int kSenderSets = 16384, kSenderWays = 8;     // senders remembered: 131,072
     using Peers = std::array<platform::UdpEndpoint, kPeers>;
 
     ReceiveRing();
 
     // A peer's datagram replaces the one kept of its type from that peer, read or not; so does
-    // anybody else's join request the one kept from that sender. When 64 senders' requests wait
+    // anybody else's join request the one kept from that sender. When 128 senders' requests wait
     // unread, a new sender's pushes out the one of the sender asking hardest, unless it asks as
     // hard itself (then it is the one that goes). Anything else goes into the next ring slot,
     // overwriting the one stored 38 datagrams ago. False (nothing stored) when the datagram is
@@ -63,8 +71,8 @@ public:
     // Marks read the packet of `type` kept from peer `peer` if it came no later than `order`.
     void forgetFrom(int peer, uint8_t type, uint64_t order);
     // An unread join request from somebody who is no peer, copied out and marked read: of the
-    // sender that asks least hard, a sender that has asked before first, then the one that has
-    // waited longest.
+    // sender that asks least hard (one asking again at the game's pace, then one asking for the
+    // first time), then the one that has waited longest.
     bool takeNewcomersRequest(ReceivedPacket* out);
     // Forgets everything: every slot empty, no peers, the next datagram goes into ring slot 0.
     void clear();
@@ -78,13 +86,14 @@ private:
         bool unread = false;
         uint32_t rank = 0;  // a join request's: the lower, the sooner served and the later pushed out
     };
-    // A sender of join requests. `asks` counts its requests, halved for each second since its
-    // last: about twice the requests it sends a second, 1 for one asking once in a while.
+    // A sender of join requests. `asks` weighs its earlier requests, each counting 1 when sent and
+    // half as much after every 300 ticks, and 1 before its first (taken to have asked as the game
+    // does): about 1 for a sender asking every 301 ticks, 6.7 for one asking every second.
     struct Sender {
-        platform::UdpEndpoint who;  // address 0: none
-        int32_t last = 0;           // arrival tick of its last request
-        uint16_t asks = 0;
-        bool again = false;  // it asked before its last request
+        uint32_t address = 0;  // 0: none
+        uint16_t port = 0;
+        int32_t last = 0;  // arrival tick of its last request
+        float asks = 0;    // as of `last`
     };
     static constexpr int kTypes = 13;  // packet types 1..12; 0 is never stored
     using PeerSlots = std::array<std::array<Slot, kTypes>, kPeers>;
@@ -93,6 +102,8 @@ private:
     // The request's rank, its sender's table entry brought up to date; the slot for it, or null
     // when it is itself the one to go.
     uint32_t rankRequest(platform::UdpEndpoint from, int32_t arrival);
+    // The table entry for a sender not in it, or null when every entry is worth more kept.
+    static Sender* entryToForget(Sender* set, int32_t arrival);
     Slot* requestSlotFor(platform::UdpEndpoint from, uint32_t rank);
     // Every slot kept, peers' and join requests' and the ring's, in no order.
     template <class Visit>

@@ -24,14 +24,14 @@ std::string reason(const char* what) { return std::string(what) + ": " + std::st
 
 }  // namespace
 
-bool UdpSocket::open(uint16_t port, std::string* error) {
+bool UdpSocket::open(uint16_t port, std::string* error, uint32_t address) {
     close();
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     std::string why;
     if (fd < 0) {
         why = reason("Cannot make a network socket");
     } else {
-        const sockaddr_in local = socketAddress(INADDR_ANY, port);
+        const sockaddr_in local = socketAddress(address, port);
         const int flags = ::fcntl(fd, F_GETFL);
         if (::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
             why = reason(("Cannot use network port " + std::to_string(port)).c_str());

@@ -21,9 +21,10 @@ public:
     UdpSocket(const UdpSocket&) = delete;
     UdpSocket& operator=(const UdpSocket&) = delete;
 
-    // Binds a fresh socket to `port` (0: any free port). False, with the reason in `error`, when
-    // the socket cannot be made, the port is busy or the socket cannot be made non-blocking.
-    bool open(uint16_t port, std::string* error);
+    // Binds a fresh socket to `port` (0: any free port) on `address` (0: every interface). False,
+    // with the reason in `error`, when the socket cannot be made, the port is busy or the socket
+    // cannot be made non-blocking.
+    bool open(uint16_t port, std::string* error, uint32_t address = 0);
     void close();
     bool isOpen() const { return fd_ >= 0; }
     // The bound port (useful after open(0)); 0 when closed.

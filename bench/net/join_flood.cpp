@@ -1,16 +1,27 @@
 // Newcomers asking into a network game through a flood of join requests, on the real clock over
 // loopback: a host (accepting as the automatic host does) and a joiner in play, each with its
-// frames on a thread of its own at 60 a second, while `senders` sockets send `rate` join requests
-// a second between them, each in turn, all of another version (each one declined). Newcomers then
-// ask one after another as the game does (every 301 ticks), each given up to 14 s: the time from
-// its start to its acceptance, or "none". Also the host data the joiner in play applies a second
-// meanwhile (about 2.9 in a quiet game) and the host's network step per frame.
-//   net_join_flood [senders=64] [rate=1000] [newcomers=2]   (senders 1-512, rate at most 100,000)
+// frames on a thread of its own, the host's 60 a second or, as the game's while paused, 20. A flood
+// from 127.0.0.2 (another machine, as the host sees it) sends join requests of another version,
+// each one declined: `senders` sockets each asking every `every` ticks, or, given `new`, `rate`
+// requests a second each from a socket of its own, so from an ever-new port. Once every sender
+// has asked, newcomers ask one after another as the game does (every 301 ticks), each given up to
+// 14 s: the time from its start to its acceptance, or "none". Also the flood's rate as sent, the
+// datagrams the host received a second, the host data the joiner in play applies a second (about
+// 2.9 in a quiet game) and the host's network step per frame.
+//   net_join_flood [senders=64] [every=60] [newcomers=2] [frame ticks=1]
+//   net_join_flood new [rate=10000] [newcomers=2] [frame ticks=1]
+// Senders 0-40,000 (held by child processes, each under the descriptor limit), every 1-3,600
+// ticks, rate at most 100,000 a second, frame ticks 1 (60 frames a second) or 3 (paused).
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -25,29 +36,99 @@ using namespace pellam;
 using namespace pellam::bench;
 
 constexpr auto kGiven = std::chrono::seconds(14);
+constexpr uint32_t kFloodAddress = 0x7F000002;
+constexpr int kSocketsAChild = 9000;   // under a descriptor limit of 10,000, with room to spare
+constexpr double kFreshAChild = 20000;  // requests a second from fresh sockets one child sends
 
-// `perSecond` declined join requests to the host from `senders` sockets in turn, spread over each
-// millisecond.
-void flood(uint16_t hostPort, int senders, long perSecond, const std::atomic<bool>& stop, std::atomic<long>& sent) {
-    std::vector<platform::UdpSocket> sockets(static_cast<size_t>(senders));
+// A child process of the flood: `perSecond` declined join requests, spread over each millisecond,
+// from `senders` sockets in turn, or each from a fresh socket when `senders` is 0. It opens its
+// sockets, says so on `result`, floods the port written on `control` until that closes, then
+// writes on `result` what it sent.
+[[noreturn]] void floodChild(int control, int result, int senders, double perSecond) {
+    std::vector<platform::UdpSocket> sockets(static_cast<size_t>(std::max(senders, 1)));
     std::string error;
     for (platform::UdpSocket& s : sockets) {
-        if (!s.open(0, &error)) {
+        if (!s.open(0, &error, kFloodAddress)) {
             std::fprintf(stderr, "no sender's socket: %s\n", error.c_str());
-            return;
+            _exit(1);
         }
     }
+    long sent = 0;
+    uint16_t hostPort = 0;
+    if (write(result, &sent, sizeof sent) != sizeof sent || read(control, &hostPort, sizeof hostPort) != sizeof hostPort)
+        _exit(1);
     std::array<uint8_t, net::kSendSlotBytes> made{};
     const net::JoinRequest request{2, "Flood", 0, 12, 2, 55};  // version 12: declined
     const size_t length = net::buildJoinRequest(request, net::makePlayerString(request.name), net::SendSlot(made));
     const Clock::time_point start = Clock::now();
-    for (long n = 0; !stop;) {
+    pollfd stop{control, POLLIN, 0};
+    while (poll(&stop, 1, 1) == 0) {
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        for (; n < static_cast<long>(seconds * double(perSecond)); ++n, ++sent)
-            sockets[size_t(n % senders)].sendTo({kLoopback, hostPort}, {made.data(), length});
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (; sent < static_cast<long>(seconds * perSecond); ++sent) {
+            platform::UdpSocket& s = sockets[size_t(sent % long(sockets.size()))];
+            if (senders == 0) s.open(0, &error, kFloodAddress);
+            s.sendTo({kLoopback, hostPort}, {made.data(), length});
+        }
     }
+    const bool told = write(result, &sent, sizeof sent) == sizeof sent;
+    _exit(told ? 0 : 1);
 }
+
+// The flood's child processes, made before any thread starts.
+class Flood {
+public:
+    Flood(int senders, double perSecond) {
+        const int children = senders > 0 ? (senders + kSocketsAChild - 1) / kSocketsAChild
+                                         : std::max(1, int(perSecond / kFreshAChild + 0.999));
+        for (int c = 0; c < children && perSecond > 0; ++c) {
+            const int share = senders > 0 ? senders / children + (c < senders % children) : 0;
+            const double rate = perSecond * (senders > 0 ? double(share) / senders : 1.0 / children);
+            int control[2], result[2];
+            if (pipe(control) != 0 || pipe(result) != 0) return;
+            const pid_t pid = fork();
+            if (pid == 0) {
+                close(control[1]);
+                close(result[0]);
+                for (const Child& other : children_) close(other.control), close(other.result);
+                floodChild(control[0], result[1], share, rate);
+            }
+            close(control[0]);
+            close(result[1]);
+            if (pid > 0) children_.push_back({pid, control[1], result[0]});
+        }
+        for (const Child& c : children_) {
+            long ready = 0;
+            ok_ = read(c.result, &ready, sizeof ready) == sizeof ready && ok_;
+        }
+        ok_ = ok_ && (perSecond <= 0 || !children_.empty());
+    }
+    bool ok() const { return ok_; }
+    void start(uint16_t hostPort) {
+        for (const Child& c : children_) ok_ = write(c.control, &hostPort, sizeof hostPort) == sizeof hostPort && ok_;
+    }
+    // Stops every child; what they sent between them.
+    long stop() {
+        long total = 0;
+        for (Child& c : children_) {
+            close(c.control);
+            long sent = 0;
+            if (read(c.result, &sent, sizeof sent) == sizeof sent) total += sent;
+            close(c.result);
+            waitpid(c.pid, nullptr, 0);
+        }
+        children_.clear();
+        return total;
+    }
+    ~Flood() { stop(); }
+
+private:
+    struct Child {
+        pid_t pid;
+        int control, result;
+    };
+    std::vector<Child> children_;
+    bool ok_ = true;
+};
 
 // Starts a joiner of the host at `hostPort` with its frames running; false when it cannot start.
 bool startJoiner(Machine& m, const char* name, uint16_t hostPort, const std::atomic<bool>& stop, std::thread* frameThread) {
@@ -76,13 +157,24 @@ double timeToAccept(uint16_t hostPort, int k) {
     return in ? took : -1.0;
 }
 
+int percentile(const std::vector<int>& sorted, double p) {
+    return sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, size_t(p * double(sorted.size())))];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int senders = std::clamp(argc > 1 ? std::atoi(argv[1]) : 64, 1, 512);
-    const long perSecond = std::clamp(argc > 2 ? std::atol(argv[2]) : 1000L, 0L, 100000L);
+    const bool fresh = argc > 1 && std::strcmp(argv[1], "new") == 0;
+    const int senders = fresh ? 0 : std::clamp(argc > 1 ? std::atoi(argv[1]) : 64, 0, 40000);
+    const int every = std::clamp(!fresh && argc > 2 ? std::atoi(argv[2]) : 60, 1, 3600);
+    const double perSecond = fresh ? std::clamp(argc > 2 ? std::atof(argv[2]) : 10000.0, 0.0, 100000.0)
+                                   : 60.0 * senders / every;
     const int newcomers = std::clamp(argc > 3 ? std::atoi(argv[3]) : 2, 1, 6);
+    const int frameTicks = std::clamp(argc > 4 ? std::atoi(argv[4]) : 1, 1, 3);
+    Flood flood(senders, perSecond);  // before any thread
+    if (!flood.ok()) return 1;
     Machine host;
+    host.frameTicks = frameTicks;
     if (!hostDogfight(host)) return 1;
     std::atomic<bool> stop{false};
     std::thread hostFrames(frames, std::ref(host), std::cref(stop));
@@ -93,10 +185,11 @@ int main(int argc, char** argv) {
     while (Clock::now() < waitEnd && player.hostData() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (player.hostData() == 0) std::fprintf(stderr, "the joiner in play heard no host data in 10 s\n");
 
-    std::atomic<long> sent{0};
-    std::thread flooding;
-    if (perSecond > 0) flooding = std::thread(flood, host.link.localPort(), senders, perSecond, std::cref(stop), std::ref(sent));
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // the flood under way
+    // The flood under way: each sender has asked, and asked again, before the newcomers start.
+    const Clock::time_point floodStart = Clock::now();
+    const long receivedBefore = host.link.ring().stored() + host.link.ring().dropped();
+    flood.start(host.link.localPort());
+    std::this_thread::sleep_for(std::chrono::milliseconds(fresh || perSecond == 0 ? 1000 : 1000 + every * 1000 / 60));
     const long heardBefore = player.hostData();
     host.counting = true;
     const Clock::time_point start = Clock::now();
@@ -111,14 +204,22 @@ int main(int argc, char** argv) {
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const double hostData = double(player.hostData() - heardBefore) / seconds;
+    const long sent = flood.stop();
+    const double floodSeconds = std::chrono::duration<double>(Clock::now() - floodStart).count();
+    const long received = host.link.ring().stored() + host.link.ring().dropped() - receivedBefore;
     stop = true;
-    for (std::thread* t : {&hostFrames, &playerFrames, &flooding})
+    for (std::thread* t : {&hostFrames, &playerFrames})
         if (t->joinable()) t->join();
     std::vector<int> steps = host.stepMicros;
     std::sort(steps.begin(), steps.end());
-    std::printf("%4d senders, %6ld requests/s (%ld sent): %d of %d newcomers in, times to the accept:%s;"
-                " the joiner in play applied %.2f host data a second; host's network step median %d us, longest %d us\n",
-                senders, perSecond, sent.load(), in, newcomers, times.c_str(), hostData,
-                steps.empty() ? 0 : steps[steps.size() / 2], steps.empty() ? 0 : steps.back());
+    const std::string who = perSecond == 0 ? "no flood"
+                            : fresh     ? "new senders"
+                                        : std::to_string(senders) + " senders every " + std::to_string(every) + " ticks";
+    std::printf("%s, host at %d frames/s: flood %.0f requests/s sent, host received %.0f datagrams/s; %d of %d"
+                " newcomers in, times to the accept:%s; the joiner in play applied %.2f host data a second; host's network step"
+                " median %d us, 99th percentile %d us, longest %d us\n",
+                who.c_str(), 60 / frameTicks, double(sent) / floodSeconds, double(received) / floodSeconds, in,
+                newcomers, times.c_str(), hostData, percentile(steps, 0.5), percentile(steps, 0.99),
+                steps.empty() ? 0 : steps.back());
     return 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What the network benchmarks share: a world that flies nothing, a machine (its world and network
-// link), and a machine's frames at 60 a second on the real clock, a host accepting as the
+// link), and a machine's frames on the real clock, 60 a second or fewer, a host accepting as the
 // automatic host does.
 #include <algorithm>
 #include <array>
@@ -82,6 +82,7 @@ struct Machine {
     World world;
     net::BSDNetworkSockets link;
     bool host = false;
+    int32_t frameTicks = 1;  // ticks a frame: 1, 60 frames a second; 3, 20 (the game paused)
     std::vector<int> stepMicros;  // the host's network step of each counted frame
     std::atomic<bool> counting{false};
     std::atomic<bool> accepted{false};  // a joiner's link accepted, as its last frame left it
@@ -108,11 +109,11 @@ inline bool hostDogfight(Machine& host) {
     return true;
 }
 
-// One frame a tick, as the game's at 60 a second; a late frame takes the ticks it missed.
+// One frame every frameTicks ticks, as the game's; a late frame takes the ticks it missed.
 inline void frames(Machine& m, const std::atomic<bool>& stop) {
     int32_t tick = platform::TickCount();
     while (!stop) {
-        const int32_t next = std::max(tick + 1, platform::TickCount());
+        const int32_t next = std::max(tick + m.frameTicks, platform::TickCount());
         platform::sleepUntilTick(next);
         tick = next;
         const Clock::time_point start = Clock::now();

@@ -1,7 +1,9 @@
 // Admission on the host and the engine against packets it must not trust: each decline and when
-// it is remembered, a lost accept answered again in a full game, bad slot bytes, strangers
-// posing as players or as the host, bad teams, types and names, a host that never answers;
-// typed messages and what is shown of another player's.
+// it is remembered, a lost accept answered again in a full game, newcomers through floods of join
+// requests, bad slot bytes, strangers posing as players or as the host, bad teams, types and
+// names, a host that never answers; typed messages and what is shown of another player's.
+#include <utility>
+
 #include "net/SetupPackets.h"
 #include "net/DataPackets.h"
 #include "platform/Utf8.h"
@@ -82,6 +84,76 @@ TEST(Admission, DeclinesPendingRequestsAndALostAccept) {
     for (int f = 0; f < 100 && !newcomer.link.accepted(); ++f) run({&host, &newcomer}, 1, 3, floodAFrame);
     EXPECT_TRUE(newcomer.link.accepted()) << newcomer.line(0);
     EXPECT_EQ(newcomer.link.getJoinerNumber(), 5);
+}
+
+// A newcomer asking as the game does, every 301 ticks, into a host with no socket whose ring the
+// test fills tick by tick: `flood(tick)` stores what comes in that tick from `lead` ticks before
+// the newcomer's first request on, his own request after it. The host runs a frame every
+// `frameTicks` ticks (3 while paused). Which of the newcomer's requests was put to the host
+// player, 0 when none was within 14 s.
+uint32_t lastNewcomer = 0x0A000100;  // one of his own each time: a decline stands an hour
+template <class Flood>
+int newcomersRequestTaken(Machine& host, int32_t frameTicks, int32_t lead, Flood&& flood) {
+    std::array<uint8_t, kSendSlotBytes> bytes{};
+    const std::span<const uint8_t> asked(bytes.data(),
+                                         buildJoinRequest(request(), makePlayerString("Nungesser"), SendSlot(bytes)));
+    const uint32_t newcomer = ++lastNewcomer;
+    for (int32_t tick = -lead; tick < 14 * 60; ++tick) {
+        ++clockTicks;
+        flood(tick + lead);
+        if (tick >= 0 && tick % 301 == 0) host.link.ring().store(asked, clockTicks, {newcomer, 12301});
+        if ((tick + lead) % frameTicks != 0) continue;
+        host.link.NetworkComm(clockTicks);
+        if (host.link.getJoinerPending() != 0) {
+            host.link.declineJoiner();
+            return tick < 0 ? -1 : tick / 301 + 1;
+        }
+    }
+    return 0;
+}
+
+// Through a flood of many senders each asking once a second (more than a table of 8,192 holds),
+// of ever-new senders, or of as many asking as the game does as the host can read, a newcomer is
+// let in on his first request, or his second when his first found the ring full of first
+// requests; whether the host draws 60 frames a second or 20. Two asking in the same frame are
+// both put to the host player, one a frame.
+TEST(Admission, ANewcomerThroughFloodsOfGentleAndOfNewSenders) {
+    platform::ScopedTickSource clock([] { return clockTicks.load(); });
+    Machine host(0, "Host", 1);
+    host.link.startWithoutSocket(BSDNetworkSockets::kHost, 1);
+    std::array<uint8_t, kSendSlotBytes> bytes{};
+    const std::span<const uint8_t> declined(
+        bytes.data(), buildJoinRequest(request(2, 64, 12), makePlayerString("Flood"), SendSlot(bytes)));
+    uint32_t nextSender = 0x0B000000;  // each flood from senders of its own
+    // `count` senders each asking every `every` ticks, in turn.
+    const auto senders = [&](uint32_t count, int32_t every) {
+        const uint32_t first = std::exchange(nextSender, nextSender + count);
+        return [&, first, count, every](int32_t tick) {
+            for (uint32_t i = static_cast<uint32_t>(tick % every); i < count; i += static_cast<uint32_t>(every))
+                host.link.ring().store(declined, clockTicks, {first + i, 12301});
+        };
+    };
+    const auto newSenders = [&](int32_t perTick) {
+        return [&, perTick](int32_t) {
+            for (int32_t k = 0; k < perTick; ++k) host.link.ring().store(declined, clockTicks, {nextSender++, 12301});
+        };
+    };
+    for (const int32_t frameTicks : {1, 3}) {
+        EXPECT_EQ(newcomersRequestTaken(host, frameTicks, 120, senders(20000, 60)), 1) << "once a second, " << frameTicks;
+        EXPECT_EQ(newcomersRequestTaken(host, frameTicks, 60, newSenders(167)), 2) << "10,000 new a second, " << frameTicks;
+        EXPECT_EQ(newcomersRequestTaken(host, frameTicks, 301, senders(2000, 301)), 1) << "as the game, " << frameTicks;
+    }
+
+    std::array<uint8_t, kSendSlotBytes> valid{};
+    const std::span<const uint8_t> asking(valid.data(), buildJoinRequest(request(), makePlayerString("Fonck"), SendSlot(valid)));
+    host.link.ring().store(asking, ++clockTicks, {0x0A000001, 12301});
+    host.link.ring().store(asking, clockTicks, {0x0A000002, 12301});
+    for (int frame = 0; frame < 2; ++frame) {
+        host.link.NetworkComm(++clockTicks);
+        ASSERT_EQ(host.link.getJoinerPending(), 2) << frame;
+        host.link.acceptJoinerPublic();
+    }
+    EXPECT_EQ(host.link.numberOfJoiners(), 2);
 }
 
 TEST(Admission, HostDropsBadSlotsAndStrangersAndShowsMessages) {
@@ -180,12 +252,15 @@ TEST(Admission, HostDropsBadSlotsAndStrangersAndShowsMessages) {
 }
 
 TEST(Admission, JoinerTrustsOnlyItsHost) {
-    platform::ScopedTickSource clock([] { return clockTicks.load(); });
     Stranger hostSocket, stranger;
     Machine joiner(1, "Guynemer", 3);
-    joiner.join(hostSocket.port());
-    run({&joiner}, 2);
+    {  // two ticks after the program's start: the first request goes at once all the same
+        platform::ScopedTickSource start([] { return 2; });
+        joiner.join(hostSocket.port());
+        joiner.link.NetworkComm(0);
+    }
     EXPECT_EQ(hostSocket.answer().first, kJoinRequestPacket);
+    platform::ScopedTickSource clock([] { return clockTicks.load(); });
 
     stranger.deliver(joiner, [](SendSlot s) { return buildDecline(2, s); });
     EXPECT_EQ(joiner.link.getNetworkMode(), 1) << "a stranger's decline";
