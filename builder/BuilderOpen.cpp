@@ -46,8 +46,10 @@ void showMissionInControls(missions::MissionData& m, const missions::MissionText
     const bool deckHeld = deck.TextureNumber > 0;
     c.ceiling = c.ceilingFB = deckHeld ? deck.LayerBottom : static_cast<double>((m.SkyFlags & 0x7FFFFF00) >> 8);
     c.ceilingCheck = m.SkyFlags < 0 || deckHeld ? 1 : 0;
-    // Shown only; the record keeps what it holds.
-    c.thickness = std::clamp(deckHeld ? deck.LayerTop - deck.LayerBottom : m.MoreDoubleItems[0], 150.0, 10000.0);
+    // The thickness the record holds, as the actions take it, so a ceiling typed moves the deck
+    // whole. One under their 5 ft (none set) shows a new mission's 150.
+    const double held = deckHeld ? deck.LayerTop - deck.LayerBottom : m.MoreDoubleItems[0];
+    c.thickness = held < 5.0 ? 150.0 : std::min(held, 20000.0);
     c.groundClutterType = std::clamp(m.GC1, 0, GroundClutter::kFamilies - 1);
     c.windSpeed = cutToInt(m.WindSpeed);
     c.windDirection = cutToInt(m.WindDirection);

@@ -404,8 +404,8 @@ void GameController::fromDialogButtons(int tag, Window* cancelFrom) {
 // ---- Notices to the player ---------------------------------------------------------------
 
 void GameController::tellPlayer(const std::string& text) {
-    if (text.empty() || std::find(told_.begin(), told_.end(), text) != told_.end()) return;
-    told_.push_back(text);
+    const std::deque<std::string>& waiting = ui_.notices;
+    if (text.empty() || std::find(waiting.begin(), waiting.end(), text) != waiting.end()) return;
     ui_.notices.push_back(text);
 }
 

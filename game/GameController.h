@@ -143,7 +143,8 @@ public:
     void fromDialogButtons(int tag, Window* cancelFrom = nullptr);
 
     // ---- Notices to the player.
-    // Puts `text` in the game's notice window; a text already told this run is not told again.
+    // Puts `text` in the game's notice window, each time it is told: a failure met again is told
+    // again. Only a text still waiting there, or on screen, is not queued twice.
     void tellPlayer(const std::string& text);
     // Saves the store; false when it failed, the player then being told where and why.
     bool saveStore();
@@ -329,7 +330,6 @@ private:
     // cutting it away, is lifted; answers whether the cockpit stays drawn.
     bool placeAboveGround(QNion& pose, bool cockpit, const std::array<double, 3>& nearPlane, double& nearLimit);
     void applyVolume(const char* key, int fallback, void (ControllerSound::*setter)(double));
-    std::vector<std::string> told_;  // every notice given this run
     platform::RandomStream simulationRandom_;
 };
 

@@ -13,6 +13,8 @@ namespace pellam {
 namespace {
 using namespace widgets;
 
+constexpr float kLeastTableRows = 4;  // the games' table is never cut shorter
+
 // True when the text was changed this frame.
 bool field(TextField& field, const char* label, const char* place, float width) {
     if (field.selectRequested) {
@@ -61,7 +63,8 @@ void drawHostJoinWindow(VADArizodazar2& c) {
 void drawJoinTable(VADArizodazar2& c) {
     const ImGuiTableFlags flags = ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY;
     // 260 px of games, or what the view leaves above the window's buttons (a few rows at least).
-    const float height = std::clamp(roomLeft(buttonRowHeight()), ImGui::GetFrameHeightWithSpacing() * 4, 260.0f);
+    const float height =
+        std::clamp(roomLeft(buttonRowHeight()), ImGui::GetFrameHeightWithSpacing() * kLeastTableRows, 260.0f);
     if (!ImGui::BeginTable("games", 5, flags, ImVec2(-1, height))) return;
     ImGui::TableSetupScrollFreeze(0, 1);
     ImGui::TableSetupColumn("#", ImGuiTableColumnFlags_WidthFixed, 28);
@@ -102,9 +105,14 @@ void drawJoinTable(VADArizodazar2& c) {
     ImGui::EndTable();
 }
 
+// The fields and what is said of them above the games, in a body that scrolls where the view is
+// short, above the games' least height and the buttons: a line that comes later (a failed
+// Refresh) grows the window, or the body scrolls, and the buttons stay in it.
 void drawJoinWindow(VADArizodazar2& c) {
     LobbyControls& l = c.lobbyControls();
     if (!beginWindow(l.toNewJoinerWindow, 720)) return;
+    beginBody("fields", kLeastTableRows * ImGui::GetFrameHeightWithSpacing() + ImGui::GetStyle().ItemSpacing.y +
+                            buttonRowHeight());
     if (field(l.toNewIPAddress, "Host's address (like 192.168.1.20, or 192.168.1.20:12301)", "Address", 160))
         c.joinAddressEdited();
     problem(l.addressProblem);
@@ -131,6 +139,7 @@ void drawJoinWindow(VADArizodazar2& c) {
         ImGui::TextWrapped("%s", stale.c_str());
         ImGui::PopStyleColor();
     }
+    endBody();
     drawJoinTable(c);
     ImGui::Separator();
     if (button("Cancel")) l.toNewJoinerWindow.close();

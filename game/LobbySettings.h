@@ -36,9 +36,10 @@ struct LobbySettings {
     uint32_t lastCheckForGameTime = 0;       // ticks; 0: never
     std::string gamesListProblem;            // why the last fetch failed; empty when it did not
     long gamesListTimeoutMs = 3000;          // bounds each games-list request, connection included
-    // The announcement's refusals told this run, each by its status and the server's words for it
-    // (status 0: no answer, whatever the reason).
-    std::vector<std::pair<long, std::string>> refusalsTold;
+    // The announcement's answers told this run, each by its status and the server's words for it
+    // (status 0: no answer, whatever the reason; 200 with "in turns": shown in turns). They come
+    // back with each minute's announcement, so each is told once a run.
+    std::vector<std::pair<long, std::string>> answersTold;
 
     // The list's client, made when the list is first used.
     GamesListClient& gamesList() {

@@ -24,7 +24,11 @@ bool VADArizodazar2::joinNetworkGame(uint32_t address, uint16_t port, int32_t te
     }
     lobby_.JoinAddress = address;
     network_->setJoinerParticularsName(pilots_.PlayerNameString, lobby_.JoinAddress, lobby_.TeamRequest, 0, mission_.CurrentMissionNumber);
-    return network_->startNetworkRoutines(port, ControllerNetwork::kJoinerRole) == 0;
+    if (network_->startNetworkRoutines(port, ControllerNetwork::kJoinerRole) != 0) return false;
+    // The last game's kills are not this one's: while he waits, and in the frame the accept comes
+    // (before the host's first word of the game), the kills line shows none.
+    pilots_.clearTallies();
+    return true;
 }
 
 void VADArizodazar2::endNetworkGame() {

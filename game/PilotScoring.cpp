@@ -3,12 +3,16 @@
 namespace pellam {
 
 void PilotScoring::startGame() {
-    AircraftResults = {};
-    TeamResults = {};  // the kills line shows them before the first tally of the new game
-    LeftTeamKills = {};
+    clearTallies();
     Landings = 0;
     DeadObjectPoints = 0;
     onlineGameCredited_ = false;
+}
+
+void PilotScoring::clearTallies() {
+    AircraftResults = {};
+    TeamResults = {};  // the kills line shows them before the first tally of the new game
+    LeftTeamKills = {};
 }
 
 bool PilotScoring::countLiveTick() {

@@ -40,6 +40,8 @@ struct PilotScoring {
     // A new game: no tallies (nobody has left), points or landings yet, and a joiner's career not
     // yet credited.
     void startGame();
+    // No kills, deaths or team kills: the kills line shows none until a game tells its own.
+    void clearTallies();
     // One live tick: every 60 of them a second of the signed-in pilot's flight time. True when
     // that completes a minute, which is then worth saving.
     bool countLiveTick();

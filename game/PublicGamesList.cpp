@@ -59,14 +59,24 @@ bool VADArizodazar2::hearGamesListAnswer() {
     const std::optional<FetchedPage> answer = client ? client->takeAnnounced() : std::nullopt;
     if (!answer) return false;
     if (answer->status == 202) {
-        tellPlayer("The public games list keeps your game but does not show it: its page is full of games of "
-                   "networks that list fewer. It will be shown once there is room.");
+        if (firstTellingOf({202, ""}))
+            tellPlayer("The public games list keeps your game but does not show it: its page is full of games of "
+                       "networks that list fewer. It will be shown once there is room.");
     } else if (answer->ok && answer->page.starts_with("listed, shown in turns")) {
-        tellPlayer("The public games list shows your game in turns: its page is full, so your game is missing "
-                   "from some of the lists players see.");
+        if (firstTellingOf({200, "in turns"}))
+            tellPlayer("The public games list shows your game in turns: its page is full, so your game is missing "
+                       "from some of the lists players see.");
     } else if (answer->status < 200 || answer->status > 299) {
         tellGamesListRefusal(*answer);
     }
+    return true;
+}
+
+// Each minute's announcement brings the same answer again: it is told the first time this run.
+bool VADArizodazar2::firstTellingOf(const std::pair<long, std::string>& answer) {
+    auto& told = lobby_.answersTold;
+    if (std::find(told.begin(), told.end(), answer) != told.end()) return false;
+    told.push_back(answer);
     return true;
 }
 
@@ -75,10 +85,7 @@ bool VADArizodazar2::hearGamesListAnswer() {
 // requests), and each is told. No answer at all is told once, whatever its cause. A refused game
 // is offered again with each minute's announcement.
 void VADArizodazar2::tellGamesListRefusal(const FetchedPage& answer) {
-    auto& told = lobby_.refusalsTold;
-    const std::pair<long, std::string> why{answer.status, answer.status == 0 ? std::string() : answer.reason};
-    if (std::find(told.begin(), told.end(), why) != told.end()) return;
-    told.push_back(why);
+    if (!firstTellingOf({answer.status, answer.status == 0 ? std::string() : answer.reason})) return;
     if (answer.status == 0) {
         tellPlayer("The public games list did not answer when your game was announced (" + answer.error +
                    "): players may not find it there. It is announced again each minute.");

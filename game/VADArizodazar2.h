@@ -249,6 +249,8 @@ public:
 
 private:
     void tellGamesListRefusal(const FetchedPage& answer);
+    // False when this answer of the games list (status, words) was told already this run.
+    bool firstTellingOf(const std::pair<long, std::string>& answer);
 
     // Declared in this order: the builder is made from the factory and its link.
     LobbyControls lobby;

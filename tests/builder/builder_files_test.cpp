@@ -212,6 +212,18 @@ TEST_F(BuilderFiles, AMissionOpenedAndSavedUntouchedKeepsEveryField) {
         }
         if (i < 23 && opened->record.Layers[0].TextureNumber != 0) changeTheDeck(path, opened->record.Layers[0]);
     }
+    // The 40 ft deck opened last shows its 40 ft, and a ceiling typed moves it whole, there and back.
+    EXPECT_EQ(builder.controls().thickness, 40);
+    for (const double ceiling : {3200.0, 3000.0}) {
+        builder.controls().ceilingFB = ceiling;
+        builder.fromMBMenu(kTagCeilingFB);
+        builder.fromMBMenu(kTagSave);
+        ASSERT_TRUE(builder.openMission(paths.back()));
+        const missions::CloudLayer& deck = builder.MBMission.Layers[0];
+        EXPECT_EQ(double(deck.LayerBottom), ceiling);
+        EXPECT_EQ(double(deck.LayerTop), ceiling + 40);
+        EXPECT_EQ(builder.controls().thickness, 40);
+    }
     // Touched, the deck is taken whole from the window: its bottom at the ceiling shown, its top
     // as thick as typed.
     builder.controls().thickness = 300;

@@ -28,6 +28,7 @@
 #include "render/MyZephGLView.h"
 #include "render/ViewMath.h"
 #include "sound/PellamSound.h"
+#include "tests/FileSizeLimit.h"
 #include "tests/TestFolder.h"
 #include "tests/render/ViewFixture.h"
 #include "world/RIDUdidav.h"
@@ -664,8 +665,10 @@ TEST_F(BuilderWindowTest, TheBuilderFitsTheSmallWindow) {
 
 // Damaged mission files, one after another, through the Open panel: each is refused with a beep on
 // the audio device's thread and a notice naming it, clicks on the view while the notice stands change
-// nothing, and the mission shown stays whole; then a good one opens and saves, and the folder's scan
-// on the writer thread when the builder closes counts the six.
+// nothing, and the mission shown stays whole. One opened again is told again each time, though not
+// twice over while its notice stands. Then a good one opens; past a file-size limit its Save fails,
+// told each time, the file as it was; with room it saves, and the folder's scan on the writer thread
+// when the builder closes counts the six.
 TEST_F(BuilderWindowTest, DamagedFilesAreRefusedInTurnAndTheMissionShownStaysWhole) {
     builder::MissionBuilder& b = c_->missionBuilder();
     PellamSound sound;  // the beep plays: SDL's dummy driver runs the device's thread
@@ -723,6 +726,20 @@ TEST_F(BuilderWindowTest, DamagedFilesAreRefusedInTurnAndTheMissionShownStaysWho
         press("Notice", "OK");
         EXPECT_TRUE(c_->interface().notices.empty()) << name;
     }
+    const auto& notices = c_->interface().notices;
+    for (int again = 2; again <= 3; ++again) {
+        pressBuilder("Open");
+        pressBuilder("Open Mission/Flipped.pellam");
+        pressBuilder("Open Mission/Open");
+        ASSERT_EQ(notices.size(), 1u) << "opened " << again << " times";
+        EXPECT_NE(notices.front().find("Flipped.pellam"), std::string::npos);
+        if (again < 3) press("Notice", "OK");
+    }
+    const long beeps = platform::beepCount();
+    EXPECT_FALSE(b.openMission(folder_->file("Missions/Flipped.pellam")));
+    EXPECT_EQ(platform::beepCount(), beeps + 1);
+    EXPECT_EQ(notices.size(), 1u) << "stacked under the same notice";
+    press("Notice", "OK");
     pressBuilder("Open");
     pressBuilder("Open Mission/Good.pellam");
     pressBuilder("Open Mission/Open");
@@ -730,6 +747,16 @@ TEST_F(BuilderWindowTest, DamagedFilesAreRefusedInTurnAndTheMissionShownStaysWho
     ASSERT_EQ(b.MBArray.size(), 23);
     pressBuilder("Tab/Weather");
     typeInto("Visibility (typed)", "42");
+    for (int time = 1; time <= 2; ++time) {
+        const testing::FileSizeLimit limit(16384);  // bytes: half a mission file
+        pressBuilder("Save");
+        ASSERT_EQ(notices.size(), 1u) << "save " << time;
+        EXPECT_EQ(notices.front().rfind("The mission could not be saved", 0), 0u) << notices.front();
+        press("Notice", "OK");
+    }
+    EXPECT_FALSE(c_->builderSaved());
+    std::ifstream unsaved(good, std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(unsaved), {}), bytes) << "the file as it was";
     pressBuilder("Save");
     ASSERT_TRUE(c_->builderSaved());
     missions::MissionFileContents saved;

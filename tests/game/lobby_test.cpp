@@ -266,9 +266,10 @@ TEST_F(ListedHostTest, AHostPastAFullPageIsToldOnceWhereItsGameStands) {
     };
     hear();
     EXPECT_EQ(told("does not show it"), 1);
+    c->interface().notices.clear();  // read, and closed with its OK
     const auto announce = [&] { c->sendHostDataToServer(), hear(); };
     announce();
-    EXPECT_EQ(told("does not show it"), 1) << "told once, not every minute";
+    EXPECT_EQ(told("does not show it"), 0) << "told once, not every minute";
     EXPECT_EQ(told("in turns"), 0);
     ASSERT_EQ(list("127.80.0.1", "C", 5001), 202);  // a second game of that network: the host's turn, unshown
     ASSERT_EQ(list("127.80.0.1", "A", 0), 200);     // its first ends: two games now share the last row
@@ -324,6 +325,8 @@ TEST_F(ListedHostTest, AHostTheListRefusesIsToldOnceOfEachRefusalWhy) {
     EXPECT_EQ(announced("did not answer when your game was announced (Couldn't connect to server)"), 1);
     EXPECT_EQ(announced("did not answer"), 1);
     EXPECT_EQ(notices.size(), 5u);
+    c->interface().notices.clear();  // read, and closed with their OKs
+    EXPECT_EQ(announced("did not answer"), 0);
 }
 
 // Hosting plays the mission chosen in Select Mission, though that window was closed unflown.

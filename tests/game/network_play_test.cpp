@@ -744,8 +744,9 @@ TEST_F(NetworkPlay, TheHostsCameraStaysPutAsAJoinerAsksJoinsAndLeaves) {
 // in and comes back when the last has gone; a joiner who leaves in game over is not waited
 // for. The game decided, his kills and aircraft stay as they ended it; the next game has the
 // mission's own aircraft in his slot, with none of his kills. He joins again at once and keeps
-// his slot while his last game's quits still come in; the host ends his game and at once hosts
-// again on his port, and the joiner, told, joins the new one.
+// his slot while his last game's quits still come in, and from his asking on no frame of his
+// shows the kills he left with; the host ends his game and at once hosts again on his port, and
+// the joiner, told, joins the new one.
 TEST_F(NetworkPlay, TheHostsLinesAndSlotsFollowWhoIsIn) {
     Player lothar(dir.path() / "host", "Lothar"), roy(dir.path() / "joiner", "Roy");
     players = {&lothar, &roy};
@@ -770,6 +771,7 @@ TEST_F(NetworkPlay, TheHostsLinesAndSlotsFollowWhoIsIn) {
     roy.network.setImInGameOver(true);
     ASSERT_TRUE(until([&] { return lothar.link().getOthersInGameOver() == 1; }));
     ASSERT_TRUE(lothar.c->missionState().decided());
+    ASSERT_TRUE(until([&] { return roy.line(5).substr(12, 2) == " 2"; }));
     leave(roy);
     ASSERT_TRUE(until([&] { return lothar.link().numberOfJoiners() == 0; }));
     EXPECT_EQ(lothar.link().getOthersInGameOver(), 0) << "nobody left to wait for";
@@ -791,6 +793,10 @@ TEST_F(NetworkPlay, TheHostsLinesAndSlotsFollowWhoIsIn) {
         run(80);  // 240 ticks: past the last game's ten quits
         EXPECT_TRUE(roy.link().accepted());
         EXPECT_EQ(lothar.link().numberOfJoiners(), 1);
+    };
+    betweenFrames = [&] {
+        if (roy.link().getNetworkMode() == 0) return;
+        for (int n = 0; n < 8; ++n) EXPECT_EQ(roy.line(5).substr(size_t(12 + 9 * n), 2), " 0") << roy.line(5);
     };
     comeBack();  // his quits, naming slot 1, come from the port he has left
     const uint16_t port = lothar.link().localPort();

@@ -27,7 +27,9 @@
 #include "tests/TestFolder.h"
 #include "tests/WaitFor.h"
 #include "tests/flight/TestWorld.h"
+#include "tests/game/GameProcess.h"
 #include "tests/game/frame_step.h"
+#include "tests/gamesserver/LoopbackServer.h"
 #include "tools/missiongen/MissionText.h"
 #include "tools/missiongen/PatrolMission.h"
 
@@ -641,10 +643,16 @@ TEST_F(WindowsTest, SelectMissionKeepsItsButtonsInViewAsItsPickersGrow) {
     EXPECT_EQ(c->missionWindowControls().toCloseUpIDMission.state, closeUp);
 }
 
-// A mistyped host address is refused beside the field, with Cancel and Join still inside the
-// window; the refusal goes as soon as the address is mended. A table row that is no game has no
-// Join button.
-TEST_F(WindowsTest, TheJoinWindowKeepsItsButtonsThroughABadAddress) {
+// The game's windows at 800 x 600.
+class MiddleWindowTest : public WindowsTest {
+protected:
+    MiddleWindowTest() { width_ = 800, height_ = 600; }
+};
+
+// A mistyped host address is refused beside the field, and a Refresh that fails says so in red
+// over the games it keeps; through both Cancel and Join stay whole inside the window and the view.
+// The refusal goes as soon as the address is mended. A table row that is no game has no Join button.
+TEST_F(MiddleWindowTest, TheJoinWindowKeepsItsButtonsThroughABadAddressAndAFailedRefresh) {
     start();
     c->missionWindowControls().toSelectMission.close();
     c->fromStartNetworkGame();
@@ -663,20 +671,40 @@ TEST_F(WindowsTest, TheJoinWindowKeepsItsButtonsThroughABadAddress) {
     ASSERT_EQ(c->lobbyControls().toNewIPAddress.stringValue, "10.0.0");
     press("Join a Network Game", "Join");
     ASSERT_EQ(c->lobbyControls().addressProblem, "Bad IP Address");
-    for (int i = 0; i < 3; ++i) frame();
-    const ImGuiWindow* w = ImGui::FindWindowByName("Join a Network Game");
-    ASSERT_NE(w, nullptr);
-    for (const char* label : {"Cancel", "Join"}) {
-        const ButtonPlace* place = placeOfButton("Join a Network Game", label);
-        ASSERT_NE(place, nullptr) << label;
-        EXPECT_LE(place->y1, w->Pos.y + w->Size.y) << label << " is pushed out of the window";
-    }
+    const auto buttonsWhole = [&](const char* when) {
+        for (int i = 0; i < 3; ++i) frame();
+        const ImGuiWindow* w = ImGui::FindWindowByName("Join a Network Game");
+        ASSERT_NE(w, nullptr);
+        EXPECT_LE(w->Pos.y + w->Size.y, height_) << when;
+        for (const char* label : {"Cancel", "Join"}) {
+            const ButtonPlace* place = placeOfButton("Join a Network Game", label);
+            ASSERT_NE(place, nullptr) << label;
+            EXPECT_TRUE(w->InnerClipRect.Contains(ImRect(place->x0, place->y0, place->x1, place->y1)))
+                << label << " is pushed out of the window " << when;
+        }
+    };
+    buttonsWhole("by the bad address");
     intoAddress();
     tapKey(SDL_SCANCODE_END, SDLK_END);
     type(".7");
     EXPECT_EQ(c->lobbyControls().toNewIPAddress.stringValue, "10.0.0.7");
     EXPECT_EQ(c->lobbyControls().addressProblem, "");
     EXPECT_TRUE(c->lobbyControls().toNewJoinerWindow.open);
+
+    games::LoopbackServer server;
+    ASSERT_EQ(games::status(games::ask("127.0.0.1", server.server->port(), "/hostgameruzk.php?host=Ann&port=5000&title=t")), 200);
+    store_->setString("GamesListServerKey", server.base);
+    c->setGamesListTimeout(60000);  // a loaded machine's slow answer is still an answer
+    press("Join a Network Game", "Refresh");
+    ASSERT_TRUE(testing::waitFor([&] { return frame(), c->lobbySettings().currentNumberOfPublicGames == 1; },
+                                 "the game listed"));
+    const testing::LoopbackSocket gone(false);  // bound, never listening: refused at once
+    store_->setString("GamesListServerKey", "127.0.0.1:" + std::to_string(gone.port));
+    press("Join a Network Game", "Refresh");
+    ASSERT_TRUE(testing::waitFor([&] { return frame(), !c->staleGamesNotice().empty(); }, "the failed refresh told"));
+    buttonsWhole("by the failed refresh");
+    press("Join a Network Game", "Cancel");
+    EXPECT_FALSE(c->lobbyControls().toNewJoinerWindow.open);
 }
 
 // The game's windows in the small window of the preferences, 640 x 480.
