@@ -33,18 +33,18 @@ bool headRowSound(long row, int32_t code) {
     return code == 13;
 }
 
-// Rows of codes this game cannot make stand inert in the mission; the player hears which, once a
-// mission (the codes in the order met, each once).
-void tellOfUnknownObjects(GameController& game, const std::vector<int32_t>& codes) {
-    if (codes.empty()) return;
+// Rows of codes this game cannot make stand inert in the mission; the player hears which as the
+// mission's objects are made (the codes in the order met, each once). Empty when there are none.
+std::string unknownObjectsNotice(const std::vector<int32_t>& codes) {
+    if (codes.empty()) return {};
     std::vector<int32_t> distinct;
     for (const int32_t code : codes)
         if (std::find(distinct.begin(), distinct.end(), code) == distinct.end()) distinct.push_back(code);
     std::string list;
     for (const int32_t code : distinct) list += (list.empty() ? "" : ", ") + std::to_string(code);
-    game.tellPlayer("This mission holds " + std::to_string(codes.size()) +
-                    (codes.size() == 1 ? " object" : " objects") + " this game cannot make (object code" +
-                    (distinct.size() == 1 ? " " : "s ") + list + "): they stand in the mission and do nothing.");
+    return "This mission holds " + std::to_string(codes.size()) + (codes.size() == 1 ? " object" : " objects") +
+           " this game cannot make (object code" + (distinct.size() == 1 ? " " : "s ") + list +
+           "): they stand in the mission and do nothing.";
 }
 
 }  // namespace
@@ -190,12 +190,22 @@ std::string VADArizodazar2::whyMissionCannotStart(long slot) {
     return {};
 }
 
+void VADArizodazar2::tellOfStart(const std::string& text) {
+    if (text.empty()) return;
+    if (network_->networkAndJoiner()) {
+        if (std::find(joinerStartsTold_.begin(), joinerStartsTold_.end(), text) != joinerStartsTold_.end()) return;
+        joinerStartsTold_.push_back(text);
+    }
+    tellPlayer(text);
+}
+
 bool VADArizodazar2::StartMission() {
+    if (!network_->networkAndJoiner()) joinerStartsTold_.clear();
     ModelArray* models = getModelArray();
     MissionData* mission = currentMission();
     if (const std::string why = whyMissionCannotStart(mission_.CurrentMissionNumber); !models || !why.empty()) {
         platform::logMessage("The mission cannot start: " + why);
-        if (!why.empty()) tellPlayer("The mission cannot start: " + why + ".");
+        if (!why.empty()) tellOfStart("The mission cannot start: " + why + ".");
         platform::SystemBeep();
         return false;
     }
@@ -289,7 +299,7 @@ void VADArizodazar2::rebuildModelArray(MissionData& mission) {
     missions::FactoryContext context{content_.objectView, &scene_.keptTerrain_, this, prefs_.DoDetailPass,
                                      &step_.debrisItem, draw_, &unknownCodes};
     for (long i = 0; i < mission.TotalObjects; ++i) objectFactory.loadCorrectObject(mission.ObjectList[i], models, context);
-    tellOfUnknownObjects(*this, unknownCodes);
+    tellOfStart(unknownObjectsNotice(unknownCodes));
     for (long n = 0; n < kSlots; ++n) {
         FlyableAircraft* aircraft = aircraftAt(n + ModelArray::kFirstAircraft);
         if (!aircraft) continue;

@@ -251,6 +251,10 @@ private:
     void tellGamesListRefusal(const FetchedPage& answer);
     // False when this answer of the games list (status, words) was told already this run.
     bool firstTellingOf(const std::pair<long, std::string>& answer);
+    // What a mission start has to tell. A joiner starts the host's mission again and again (twice a
+    // frame after an accept, at each repeat of a new game): he hears it at the first of them.
+    void tellOfStart(const std::string& text);
+    std::vector<std::string> joinerStartsTold_;  // cleared at every start that is not a joiner's
 
     // Declared in this order: the builder is made from the factory and its link.
     LobbyControls lobby;

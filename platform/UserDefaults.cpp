@@ -239,8 +239,8 @@ UserDefaults& UserDefaults::standard() {
     return store;
 }
 
-void UserDefaults::report(const std::string& text) {
-    if (!reported_.insert(text).second) return;
+void UserDefaults::report(const std::string& text, bool eachTime) {
+    if (!reported_.insert(text).second && !eachTime) return;
     logMessage(text);
     reports_.push_back(text);
 }
@@ -441,7 +441,7 @@ void UserDefaults::removeKey(const std::string& key) {
 // again at every start) makes none; the same bytes kept aside before are not copied again. Every
 // key written over is named once: those met after the copy was made are in it too, and are told
 // at the save that writes over them.
-bool UserDefaults::keepFileAside() {
+bool UserDefaults::keepFileAside(bool eachTime) {
     std::vector<std::string> replaced;
     for (const auto& [key, what] : changedAtLoad_) replaced.push_back(key + ": " + what);
     for (const auto& [key, met] : notTakenAsStored_) {
@@ -475,7 +475,8 @@ bool UserDefaults::keepFileAside() {
     if (ec) {
         fs::remove(place.path, ec);
         report("Some stored settings could not be used as they were (" + keys + ") and a copy of " + path_ +
-               " could not be kept aside, so it is not written over.");
+                   " could not be kept aside, so it is not written over.",
+               eachTime);
         return false;
     }
     keptAside_ = true;
@@ -519,22 +520,23 @@ void UserDefaults::takeWriterFailures() {
     for (const std::string& text : writer_.takeFailures()) report(text);
 }
 
-bool UserDefaults::mayWrite() {
+bool UserDefaults::mayWrite(bool eachTime) {
     if (!unreadable_.empty()) {
         report("Your settings are not saved in " + folderOf(path_) + " this time: " + path_ +
-               " could not be read at start (" + unreadable_ + "), so it is not written over.");
+                   " could not be read at start (" + unreadable_ + "), so it is not written over.",
+               eachTime);
         return false;
     }
-    return keepFileAside();
+    return keepFileAside(eachTime);
 }
 
 bool UserDefaults::synchronize() {
     writer_.flush();  // a copy handed over earlier must not land after this one
     takeWriterFailures();
     if (!dirty_ && !lastBackgroundSaveFailed_) return true;
-    if (!mayWrite()) return false;
+    if (!mayWrite(true)) return false;
     if (const std::string why = writeStore(path_, values_); !why.empty()) {
-        report(saveFailure(path_, why));
+        report(saveFailure(path_, why), true);
         return false;
     }
     dirty_ = false;
@@ -545,7 +547,7 @@ bool UserDefaults::synchronize() {
 void UserDefaults::saveInBackground() {
     takeWriterFailures();
     if (!dirty_ && !lastBackgroundSaveFailed_) return;
-    if (!mayWrite()) return;
+    if (!mayWrite(false)) return;
     dirty_ = false;
     // The copy is the frame thread's whole cost: a few kilobytes of values, no text, no disk.
     writer_.queue(path_, [path = path_, values = values_, failed = &lastBackgroundSaveFailed_]() -> std::string {

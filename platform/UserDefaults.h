@@ -90,23 +90,25 @@ public:
     const std::string& filePath() const { return path_; }
     // Empty, or what went wrong reading the file at start.
     const std::string& loadMessage() const { return loadMessage_; }
-    // What the player must be told (a file kept aside or left unread, a failed save), each text
-    // once per run; the store forgets them as they are taken.
+    // What the player must be told (a file kept aside or left unread, a failed save), the store
+    // forgetting them as they are taken. A failed synchronize() is told each time it fails: it is
+    // the player's own save. What the writer thread meets (a save each minute flown) and what
+    // the file held is told once per run.
     std::vector<std::string> takeReports();
 
 private:
     void load();
-    void report(const std::string& text);
+    void report(const std::string& text, bool eachTime = false);
     // Marks a stored value that a getter could not take as it stands (of another type, read as
     // what it means or not at all): the file is copied aside before a write that changes or drops it.
     void notTakenAsStored(const std::string& key) const;
-    bool keepFileAside();
+    bool keepFileAside(bool eachTime = false);
     // Moves the whole file aside as unusable, `problem` saying why ("could not be understood").
     void setFileAside(const std::string& problem);
     // What the writer reported since the last call, through report().
     void takeWriterFailures();
-    // Whether a save may write the file; reports why not.
-    bool mayWrite();
+    // Whether a save may write the file; reports why not (each time, for the player's own save).
+    bool mayWrite(bool eachTime);
 
     std::string path_;
     nlohmann::json values_ = nlohmann::json::object();

@@ -252,7 +252,9 @@ protected:
 };
 
 // A host and a joiner through a mission: the joiner is taken in, and the host's game over
-// reaches it with the host's result, whatever the host's pilot did.
+// reaches it with the host's result, whatever the host's pilot did. For a while after the accept
+// the joiner starts the host's mission again in every frame: those starts failing, he is told why
+// once, though he clicks each notice away as it comes.
 TEST_F(NetworkPlay, AJoinerFliesTheHostsMissionAndHearsItsResult) {
     Player lothar(dir.path() / "host", "Lothar"), roy(dir.path() / "joiner", "Roy");
     players = {&lothar, &roy};
@@ -260,6 +262,19 @@ TEST_F(NetworkPlay, AJoinerFliesTheHostsMissionAndHearsItsResult) {
     join(roy, lothar, 1, 64);
     ASSERT_TRUE(until([&] { return lothar.link().getJoinerPending() != 0; }));
     lothar.link().acceptJoinerPublic();
+    ASSERT_TRUE(until([&] { return roy.link().accepted(); }, 2000, 1));
+    missions::ObjectForMission& debris = roy.c->missionTable().record(roy.c->missionState().CurrentMissionNumber)
+                                             ->ObjectList[ModelArray::kDebris];
+    const int32_t code = std::exchange(debris.ObjectCode, 999);
+    int toldWhy = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        for (const std::string& notice : roy.c->interface().notices)
+            toldWhy += notice.find("cannot start") != std::string::npos;
+        roy.c->interface().notices.clear();  // OK
+        run(1, 1);
+    }
+    EXPECT_EQ(toldWhy, 1);
+    debris.ObjectCode = code;
     ASSERT_TRUE(until([&] { return roy.c->aircraftAt(ModelArray::kFirstAircraft + 1)->live.attitude.Position[1] > 0 &&
                                    roy.link().accepted() && lothar.aircraft(1).ThisAircraft.RemoteLocal == 1; }));
     run(100);

@@ -206,7 +206,7 @@ TEST_F(DamagedDefaults, AFileThatCannotBeReadIsLeftWhereItIsAndNeverWrittenOver)
     EXPECT_FALSE(store.synchronize());
     EXPECT_FALSE(store.synchronize());
     const auto reports = store.takeReports();
-    EXPECT_EQ(reports.size(), 2u);  // the load and the refused save, each once
+    EXPECT_EQ(reports.size(), 3u);  // the load once, the refused save each time it is asked for
     EXPECT_TRUE(fs::is_directory(file()));
     EXPECT_EQ(read((fs::path(file()) / "inside").string()), "the player's");
     EXPECT_TRUE(others().empty());
@@ -295,7 +295,7 @@ TEST_F(DamagedDefaults, TextIsHeldAsItIsWrittenSoItReadsTheSameAfterARestart) {
     EXPECT_EQ(store.stringForKey("LastMissionOpenedKey"), held[0]);
 }
 
-TEST_F(DamagedDefaults, AFailedSaveAnswersFalseKeepsTheOldFileAndIsReportedOnce) {
+TEST_F(DamagedDefaults, AFailedSaveAnswersFalseKeepsTheOldFileAndIsReportedEachTime) {
     write(R"({"VBlankKey": false})");
     UserDefaults store(file());
     store.setBool("VBlankKey", true);
@@ -305,8 +305,8 @@ TEST_F(DamagedDefaults, AFailedSaveAnswersFalseKeepsTheOldFileAndIsReportedOnce)
     EXPECT_FALSE(store.synchronize());
     EXPECT_FALSE(store.synchronize());
     const auto reports = store.takeReports();
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find(folder_.path().string()), std::string::npos);
+    ASSERT_EQ(reports.size(), 2u);
+    for (const std::string& report : reports) EXPECT_NE(report.find(folder_.path().string()), std::string::npos);
     EXPECT_EQ(read(file()), R"({"VBlankKey": false})");
     fs::remove(blocked);
     EXPECT_TRUE(store.synchronize());  // the values waited in memory
@@ -332,8 +332,10 @@ TEST_F(DamagedDefaults, AFailedSaveAnswersFalseKeepsTheOldFileAndIsReportedOnce)
     limited.setInteger("PilotNumberKey", 2);
     {
         const testing::FileSizeLimit limit(1000);  // bytes
-        EXPECT_FALSE(limited.synchronize());
-        EXPECT_TRUE(mentions(limited.takeReports(), "could not be kept aside"));
+        for (int attempt = 0; attempt < 2; ++attempt) {  // the player's save is told each time it fails
+            EXPECT_FALSE(limited.synchronize());
+            EXPECT_TRUE(mentions(limited.takeReports(), "could not be kept aside")) << attempt;
+        }
         EXPECT_EQ(read(file()), damaged);
         EXPECT_TRUE(others().empty());
     }
@@ -341,8 +343,10 @@ TEST_F(DamagedDefaults, AFailedSaveAnswersFalseKeepsTheOldFileAndIsReportedOnce)
     limited.setString("Pad", std::string(5000, 'y'));
     {
         const testing::FileSizeLimit limit(4000);  // bytes: the copy kept, the new file too long
-        EXPECT_FALSE(limited.synchronize());
-        EXPECT_TRUE(mentions(limited.takeReports(), std::strerror(EFBIG)));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            EXPECT_FALSE(limited.synchronize());
+            EXPECT_TRUE(mentions(limited.takeReports(), std::strerror(EFBIG))) << attempt;
+        }
         EXPECT_EQ(UserDefaults(file()).stringForKey("Pad"), std::string(3000, 'x'));
         EXPECT_EQ(others(), std::vector<std::string>{"defaults.json.corrupt"});
     }
