@@ -256,7 +256,8 @@ bool PlayerScript::waitUntil(const std::string& line, const VADArizodazar2& cont
     const bool stopped = clock && flewWhileWaiting_ && !controller.isRunning();
     flewWhileWaiting_ |= clock && controller.isRunning();
     if (!stopped && !until(line.substr(6), controller) && ++waited_ < kUntilFrames) return true;
-    if (stopped) fail(line, "the flight was paused, its clock at " + std::to_string(controller.clock().GlobalMissionTime));
+    if (stopped)
+        fail(line, "the flight was paused, its clock at " + std::to_string(controller.clock().GlobalMissionTime));
     else if (waited_ >= kUntilFrames) fail(line, "not within " + std::to_string(kUntilFrames) + " frames");
     else platform::logMessage("player script: \"" + line + "\" after " + std::to_string(waited_) + " frames");
     waited_ = 0;
@@ -353,7 +354,8 @@ void PlayerScript::expect(std::istringstream& words, const std::string& line, co
         if (shown != wanted) fail(line, "the X server shows the pointer " + shown);
     } else if (what == "above" || what == "framed") {
         if (!windows_.second) fail(line, "no second view");
-        else if (what == "above" && !stackedAbove(windows_.second, window)) fail(line, "it stands under the game's window");
+        else if (what == "above" && !stackedAbove(windows_.second, window))
+            fail(line, "it stands under the game's window");
         else if (what == "framed" && frameTop(windows_.second) <= 0) fail(line, "it has no title bar");
     } else if (what == "paused" || what == "flying") {
         if (controller.isRunning() != (what == "flying")) fail(line, controller.isRunning() ? "flying" : "paused");
