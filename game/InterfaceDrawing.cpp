@@ -69,7 +69,10 @@ bool beginWindow(Window& window, float width, int flags, Placing placing) {
     return shown;
 }
 
-void checkBox(CheckBox& box) { ImGui::Checkbox(box.title.c_str(), &box.state); }
+void checkBox(CheckBox& box) {
+    ImGui::Checkbox(box.title.c_str(), &box.state);
+    rememberPlace(box.title);
+}
 
 // A radio matrix: one cell on at a time.
 void radio(RadioMatrix& matrix, const char* id) {
@@ -196,8 +199,12 @@ void drawNotice(VADArizodazar2& c) {
 // The menu bar, out of the way while flying.
 void drawMenuBar(VADArizodazar2& c, InterfaceRequests& requests) {
     if (c.isRunning() || !ImGui::BeginMainMenuBar()) return;
-    if (ImGui::BeginMenu("Pellam")) {
-        if (ImGui::MenuItem("Preferences...")) c.fromMenus(kMenuPreferences);
+    const bool pellamOpen = ImGui::BeginMenu("Pellam");
+    rememberItemPlace("Menu", "Pellam");
+    if (pellamOpen) {
+        const bool preferences = ImGui::MenuItem("Preferences...");
+        rememberItemPlace("Pellam", "Preferences...");
+        if (preferences) c.fromMenus(kMenuPreferences);
         if (ImGui::MenuItem("Automatic Messages...")) c.fromMenus(kMenuAutoMessages);
         ImGui::Separator();
         if (ImGui::MenuItem("Full Screen", "F11")) requests.toggleFullScreen = true;

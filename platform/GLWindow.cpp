@@ -4,8 +4,16 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+
+#include "platform/TickCount.h"
 
 namespace pellam::platform {
+namespace {
+
+std::optional<int32_t> keyboardAsked;  // the tick of the ask not yet answered
+
+}  // namespace
 
 bool startVideo(std::string& error) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
@@ -45,7 +53,8 @@ std::unique_ptr<GLWindow> GLWindow::create(const WindowSpec& spec, std::string& 
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (spec.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (spec.hidden) flags |= SDL_WINDOW_HIDDEN;
+    // A transient is shown once it is one: the window manager stacks it as it maps it.
+    if (spec.hidden || spec.over) flags |= SDL_WINDOW_HIDDEN;
     if (spec.borderless) flags |= SDL_WINDOW_BORDERLESS;
     if (spec.secondary) flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
     SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, spec.secondary ? "1" : "0");
@@ -68,6 +77,10 @@ std::unique_ptr<GLWindow> GLWindow::create(const WindowSpec& spec, std::string& 
         SDL_DestroyWindow(window);
         return nullptr;
     }
+    if (spec.over) {
+        SDL_SetWindowModalFor(window, spec.over->window_);  // on X11 only WM_TRANSIENT_FOR
+        if (!spec.hidden) SDL_ShowWindow(window);
+    }
     // The game paces its frames on the 60 Hz tick; a swap that also waited for the display's refresh
     // would wait a second time, up to a whole tick (16.7 ms). The frame-sync preference turns it on.
     SDL_GL_SetSwapInterval(0);
@@ -85,6 +98,11 @@ void GLWindow::swapBuffers() { SDL_GL_SwapWindow(window_); }
 
 void GLWindow::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
 
+void GLWindow::bounds(int& x, int& y, int& width, int& height) const {
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &width, &height);
+}
+
 bool GLWindow::setFullScreen(bool on) {
     return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
@@ -99,7 +117,16 @@ bool GLWindow::setSwapInterval(int interval) { return SDL_GL_SetSwapInterval(int
 
 bool GLWindow::hasKeyboard() const { return SDL_GetKeyboardFocus() == window_; }
 
-void GLWindow::takeKeyboard() { SDL_SetWindowInputFocus(window_); }
+void GLWindow::takeKeyboard() {
+    if (SDL_SetWindowInputFocus(window_) == 0) keyboardAsked = TickCount();
+}
+
+bool keyboardMoving() {
+    if (keyboardAsked && ticksBetween(*keyboardAsked, TickCount()) > kKeyboardMoveTicks) keyboardAsked.reset();
+    return keyboardAsked.has_value();
+}
+
+void keyboardMoved() { keyboardAsked.reset(); }
 
 void GLWindow::setAlwaysOnTop(bool onTop) {
     SDL_SetWindowAlwaysOnTop(window_, onTop ? SDL_TRUE : SDL_FALSE);

@@ -1,12 +1,15 @@
 #pragma once
 // A window with its own OpenGL compatibility context (fixed-function GL 1.x with the fog-coordinate
 // extension), made through SDL. Only the renderer and the game shell include this.
+#include <cstdint>
 #include <memory>
 #include <string>
 
 struct SDL_Window;
 
 namespace pellam::platform {
+
+class GLWindow;
 
 struct WindowSpec {
     std::string title = "Pellam";
@@ -20,6 +23,8 @@ struct WindowSpec {
     bool borderless = false;
     // A secondary window: shown without taking the keyboard focus, above the others, off the taskbar.
     bool secondary = false;
+    // The window manager keeps the new window above this one (a transient of it): it opens on top.
+    const GLWindow* over = nullptr;
     // Top-left corner in screen pixels when `positioned`, else centred.
     bool positioned = false;
     int x = 0;
@@ -47,6 +52,8 @@ public:
     void swapBuffers();
     // The drawable size in pixels.
     void drawableSize(int& width, int& height) const;
+    // Where the window stands now: its top-left corner and size in screen pixels (without frame).
+    void bounds(int& x, int& y, int& width, int& height) const;
     bool setFullScreen(bool on);
     SDL_Window* sdlWindow() const { return window_; }
     uint32_t windowID() const;
@@ -56,7 +63,8 @@ public:
     static void* getProcAddress(const char* name);
     // 0 or 1; false when the driver refuses (no vsync under Xvfb).
     static bool setSwapInterval(int interval);
-    // Whether the keyboard's events come to this window; asks the desktop to send them here.
+    // Whether the keyboard's events come to this window; asks the desktop to send them here, which
+    // it does a moment later (keyboardMoving()).
     bool hasKeyboard() const;
     void takeKeyboard();
     // Keeps the window above every normal window (while flying), or lets it sink (for dialogs).
@@ -67,6 +75,13 @@ private:
     SDL_Window* window_;
     void* context_;
 };
+
+// A keyboard asked for with takeKeyboard() that the desktop has not yet moved: SDL names no window
+// as having it meanwhile when the one that had it was closed. True from the ask until a window
+// gains the keyboard (keyboardMoved()), and for at most kKeyboardMoveTicks.
+constexpr int32_t kKeyboardMoveTicks = 180;  // 3 s: an X server answers within milliseconds
+bool keyboardMoving();
+void keyboardMoved();
 
 // SDL's video subsystem, started once. False (with the reason) when there is no display.
 bool startVideo(std::string& error);

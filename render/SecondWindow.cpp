@@ -1,5 +1,6 @@
 // The second window: a window of its own, 30 % of the view's size over the view's lower-left
-// corner, with its own GL context sharing the view's textures. It shows the second camera from the
+// corner where the view stands as it opens, framed (its close box closes it) and kept above the
+// view by the window manager, with its own GL context sharing the view's textures. It shows the second camera from the
 // records the frame already took (no ground clutter), and the aircraft's number.
 #include <GL/gl.h>
 
@@ -20,12 +21,14 @@ bool MyZephGLView::makeSecondWindow(int width, int height) {
     spec.title = "Pellam second view";
     spec.width = width;
     spec.height = height;
-    spec.borderless = true;
     spec.shareWithCurrent = true;
     spec.secondary = true;  // the game window keeps the keyboard
+    spec.over = window_.get();
     spec.positioned = true;
-    spec.x = windowRect_.x + 10;
-    spec.y = windowRect_.y + finalSizeHeight_ - 40 - height;
+    int x = 0, y = 0, viewWidth = 0, viewHeight = 0;
+    window_->bounds(x, y, viewWidth, viewHeight);
+    spec.x = x + 10;
+    spec.y = y + viewHeight - 40 - height;
     std::string error;
     secondWindow_ = platform::GLWindow::create(spec, error);
     if (!secondWindow_) {
@@ -57,13 +60,14 @@ bool MyZephGLView::makeSecondWindow(int width, int height) {
     return true;
 }
 
-// The second window goes; the keyboard it held (it takes it as it opens where no window manager
-// keeps it off) comes back to the view, which would otherwise count the game as left.
+// The second window goes; the keyboard it may hold (it takes it as it opens where no window
+// manager keeps it off, perhaps unseen yet by SDL) is asked back for the view first, so that the X
+// server hands it straight over rather than to nobody. Till the view is told it has it, the game
+// still counts as in front (platform::keyboardMoving()). A keyboard held elsewhere stays there.
 void MyZephGLView::dropSecondWindow() {
     if (!secondWindow_) return;
-    const bool hadKeyboard = secondWindow_->hasKeyboard();
+    if (window_ && (secondWindow_->hasKeyboard() || window_->hasKeyboard())) window_->takeKeyboard();
     secondWindow_.reset();
-    if (hadKeyboard && window_) window_->takeKeyboard();
 }
 
 void MyZephGLView::closeSecondWindow() {

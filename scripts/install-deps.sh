@@ -5,9 +5,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libgl-dev libimgui-dev libstb-dev libpng-dev libjpeg-dev libtiff-dev libcurl4-openssl-dev nlohmann-json3-dev
-  libcpp-httplib-dev libsqlite3-dev libevdev-dev
+  libcpp-httplib-dev libsqlite3-dev libevdev-dev libx11-dev libxfixes-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core xvfb xauth openbox
 )
 
 missing=()

@@ -14,8 +14,10 @@
 #include "game/InterfaceDrawing.h"
 #include "game/Overlay.h"
 #include "game/VADArizodazar2.h"
+#include "game/app/XProbe.h"
 #include "input/DoJoystick.h"
 #include "platform/Log.h"
+#include "platform/Paths.h"
 
 namespace pellam {
 namespace {
@@ -78,6 +80,8 @@ bool PlayerScript::until(const std::string& what, const VADArizodazar2& controll
     if (what == "alone") return network.getNetworkMode() == 0;
     if (what.rfind("window ", 0) == 0) return placeOfWindow(what.substr(7)) != nullptr;
     if (what == "view-keyboard") return !windows_.second && SDL_GetKeyboardFocus() == windows_.view;
+    if (what == "second-keyboard") return windows_.second && SDL_GetKeyboardFocus() == windows_.second;
+    if (what == "second-open") return windows_.second != nullptr;
     if (what.rfind("mission-time ", 0) == 0) return controller.clock().GlobalMissionTime >= std::atol(what.c_str() + 13);
     if (what.rfind("notice ", 0) == 0) {
         const std::deque<std::string>& notices = controller.interface().notices;
@@ -124,10 +128,13 @@ void PlayerScript::fail(const std::string& line, const std::string& why) {
 
 bool PlayerScript::step(const Windows& windows, const VADArizodazar2& controller, const input::DoJoystick& input,
                         SDL_Joystick* joystick, const Overlay& drawn) {
-    if (viewClosed_) {
+    // The close comes through the X server: the game ends within a few frames.
+    if (viewClosed_ && ++waited_ > kCloseFrames) {
         fail("close view", "the game went on after its window was closed");
         return false;
     }
+    if (viewClosed_) return true;
+    if (failed_) return false;  // the game ends at once: what came next might wait for ever
     windows_ = windows;
     SDL_Window* window = windows.view;
     const uint32_t windowID = windows.viewID;
@@ -216,8 +223,8 @@ bool PlayerScript::click(SDL_Window* window, uint32_t windowID, const std::strin
     return true;
 }
 
-// As a window manager sends it: the window's close event, nothing more. SDL adds no quit of its
-// own to a close pushed here, nor (as the game asks of it) to a real one.
+// As a window manager sends it: WM_DELETE_WINDOW to the window, which SDL reads as the window's close
+// (it adds no quit of its own, as the game asks of it). Off X, the close event itself.
 bool PlayerScript::close(const Windows& windows, const std::string& line) {
     const bool view = line == "close view";
     if (!view && line != "close second") {
@@ -227,11 +234,14 @@ bool PlayerScript::close(const Windows& windows, const std::string& line) {
     } else if (!view && !windows.second) {
         fail(line, "no second view within " + std::to_string(kUntilFrames) + " frames");
     } else {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_CLOSE;
-        e.window.windowID = view ? windows.viewID : SDL_GetWindowID(windows.second);
-        SDL_PushEvent(&e);
+        SDL_Window* window = view ? windows.view : windows.second;
+        if (!sendWindowClose(window)) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_CLOSE;
+            e.window.windowID = SDL_GetWindowID(window);
+            SDL_PushEvent(&e);
+        }
         viewClosed_ = view;
     }
     waited_ = 0;
@@ -240,10 +250,18 @@ bool PlayerScript::close(const Windows& windows, const std::string& line) {
 }
 
 bool PlayerScript::waitUntil(const std::string& line, const VADArizodazar2& controller) {
-    if (!until(line.substr(6), controller) && ++waited_ < kUntilFrames) return true;
-    if (waited_ >= kUntilFrames) fail(line, "not within " + std::to_string(kUntilFrames) + " frames");
+    // The mission clock stands while the game is paused: a flight paused under the wait never
+    // reaches the time.
+    const bool clock = line.rfind("until mission-time ", 0) == 0;
+    const bool stopped = clock && flewWhileWaiting_ && !controller.isRunning();
+    flewWhileWaiting_ |= clock && controller.isRunning();
+    if (!stopped && !until(line.substr(6), controller) && ++waited_ < kUntilFrames) return true;
+    if (stopped)
+        fail(line, "the flight was paused, its clock at " + std::to_string(controller.clock().GlobalMissionTime));
+    else if (waited_ >= kUntilFrames) fail(line, "not within " + std::to_string(kUntilFrames) + " frames");
     else platform::logMessage("player script: \"" + line + "\" after " + std::to_string(waited_) + " frames");
     waited_ = 0;
+    flewWhileWaiting_ = false;
     lines_.pop_front();
     return true;
 }
@@ -263,7 +281,8 @@ void PlayerScript::pressKey(const std::string& verb, std::istringstream& words, 
     SDL_Event e{};
     e.type = verb == "release" ? SDL_KEYUP : SDL_KEYDOWN;
     e.key.state = verb == "release" ? SDL_RELEASED : SDL_PRESSED;
-    e.key.windowID = windowID;
+    // To the window with the keyboard, as the desktop sends a key (the second view's, as it has it).
+    e.key.windowID = SDL_GetKeyboardFocus() ? SDL_GetWindowID(SDL_GetKeyboardFocus()) : windowID;
     e.key.keysym.sym = key;
     e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     e.key.keysym.mod = control ? KMOD_LCTRL : alt ? KMOD_LALT : KMOD_NONE;
@@ -328,6 +347,16 @@ void PlayerScript::expect(std::istringstream& words, const std::string& line, co
         std::string title;
         std::getline(words >> std::ws, title);
         if (placeOfWindow(title)) fail(line, "it is drawn");
+    } else if (what == "pointer") {
+        std::string wanted;
+        words >> wanted;
+        const std::string shown = pointerShown(window, platform::resourcesFolder() + "mposfeedback.png");
+        if (shown != wanted) fail(line, "the X server shows the pointer " + shown);
+    } else if (what == "above" || what == "framed") {
+        if (!windows_.second) fail(line, "no second view");
+        else if (what == "above" && !stackedAbove(windows_.second, window))
+            fail(line, "it stands under the game's window");
+        else if (what == "framed" && frameTop(windows_.second) <= 0) fail(line, "it has no title bar");
     } else if (what == "paused" || what == "flying") {
         if (controller.isRunning() != (what == "flying")) fail(line, controller.isRunning() ? "flying" : "paused");
     } else if (what == "camera") {

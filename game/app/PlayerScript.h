@@ -21,14 +21,18 @@
 //   expect closed            no input settings window is open
 //   expect shut WINDOW       that window was not drawn in the last frame
 //   expect paused|flying     the game is paused, or it runs
+//   expect pointer KIND      the X server shows the pointer over the game's view as KIND: hidden,
+//                            ball (the mouse-flying ball) or arrow (any other picture)
+//   expect above             the second view stands above the game's window on the screen
+//   expect framed            the window manager framed the second view with a title bar
 //   expect camera N          the main view shows camera N (0 the cockpit, 100 the circling camera)
 //                            on the player's own aircraft, with no bomb view
 //   expect drawn TEXT        the flight overlay over the last frame shown holds TEXT ("Paused",
 //                            "Replay:", "#8B: 0" of a kills line)
 //   expect whole WINDOW      that window is drawn, whole inside the game's window
-//   close view|second        the window manager's close of the game's window or of the second view
-//                            (which it waits to be open); after the game's window nothing more
-//                            may be played: the game has ended
+//   close view|second        the window manager's close (WM_DELETE_WINDOW) of the game's window or
+//                            of the second view (which it waits to be open); after the game's
+//                            window nothing more may be played: the game has ended
 //   expect apart WINDOW|WINDOW  both are drawn, neither over any of the other
 //   type TEXT                press the keys of TEXT one after another
 //   until joined             wait for another player in this machine's network game
@@ -38,12 +42,14 @@
 //   until public-games N     wait for the join window's list to hold N games
 //   until alone              wait for this machine to be in no network game
 //   until mission-time N     wait for the mission clock to reach N ticks (a 60th of a second each),
-//                            whatever the frame rate
+//                            whatever the frame rate; a flight paused under the wait fails it
 //   until window WINDOW      wait for that window to be drawn
 //   until view-keyboard      wait for the second view to be gone and the game's window to have
 //                            the keyboard
+//   until second-open        wait for the second view to be open
+//   until second-keyboard    wait for it to be open and to have the keyboard
 //   quit
-// A failed expectation is logged and makes the game end with status 1.
+// A failed expectation is logged and ends the game at once, with status 1.
 #include <SDL.h>
 
 #include <deque>
@@ -92,6 +98,7 @@ private:
     // Only a guard against waiting for ever: what a script waits on may be another game starting
     // under the sanitizers on a busy machine, which takes minutes. Ten minutes at 60 frames a second.
     static constexpr int kUntilFrames = 36000;
+    static constexpr int kCloseFrames = 600;  // for the game's window's close to end the game
     std::deque<std::string> lines_;
     int wait_ = 0;
     int clickPhase_ = 0;
@@ -100,6 +107,7 @@ private:
     bool viewClosed_ = false;  // the game's window was closed: the game should have ended
     Windows windows_;          // this frame's
     int waited_ = 0;  // frames an "until", or a click for its button, has waited
+    bool flewWhileWaiting_ = false;  // the game ran in a frame of this "until mission-time"
 };
 
 }  // namespace pellam

@@ -237,6 +237,7 @@ int main(int, char**) {
     platform::UiLayer ui;
     if (!ui.start(window)) platform::logMessage("The menus and windows could not be started.");
     platform::SdlDesktop sdlDesktop(window);
+    ui.setDesktop(&sdlDesktop);  // the windows leave the flight's pointer as the game sets it
     DesktopAdapter desktop(sdlDesktop);
 
     run.attachVirtualJoystick();

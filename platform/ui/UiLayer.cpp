@@ -103,12 +103,25 @@ void UiLayer::newFrame() { beginFrame(false); }
 
 void UiLayer::beginFrame(bool again) {
     if (!started_) return;
+    choosePointer();
     ImGui_ImplOpenGL2_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
+    ImGui_ImplSDL2_NewFrame();  // sets the windows' pointer, unless told not to
     // A frame built again takes the least time ImGui allows: no key repeats, no double click.
     if (again) ImGui::GetIO().DeltaTime = kAgainSeconds;
     else if (steadyClock_) ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
     ImGui::NewFrame();
+}
+
+// By the last frame's windows: ImGui's backend sets the pointer from those too. Over the flight the
+// game's pointer stands (it hides the pointer and shows the ball only as the player's choice
+// changes, so it is set again when a window gave it back).
+void UiLayer::choosePointer() {
+    ImGuiIO& io = ImGui::GetIO();
+    const bool game = desktop_ && desktop_->ownPointer() && !io.WantCaptureMouse;
+    if (game) io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    else io.ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;
+    if (game && !gamePointer_) desktop_->restoreCursor();
+    gamePointer_ = game;
 }
 
 uint64_t UiLayer::build(const std::function<void()>& windows) {
@@ -162,8 +175,9 @@ SdlDesktop::~SdlDesktop() {
 }
 
 SdlDesktop::SdlDesktop(GLWindow& window) : window_(window) {
-    // The game's window closed is the game's quit: a quit is not made up of the second view's
-    // close whenever that is the last window SDL knows of. SDL_QUIT then comes from a signal.
+    // SDL adds a quit of its own to the close asked of a window when that is the only window it
+    // has open. The game follows each close itself (pumpEvents: the view's quits, the second
+    // view's closes that view alone), so SDL_QUIT comes from a signal only.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 }
 
@@ -171,6 +185,7 @@ bool SdlDesktop::pumpEvents(const std::function<void(const SDL_Event&)>& handler
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) quit_ = true;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) keyboardMoved();
         // Another window's close box (the second view's) is the handler's to follow.
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
             event.window.windowID == window_.windowID())
@@ -182,8 +197,9 @@ bool SdlDesktop::pumpEvents(const std::function<void(const SDL_Event&)>& handler
 
 bool SdlDesktop::isApplicationActive() const {
     // Any of the game's windows: the second view takes the keyboard as it opens on an X server
-    // without a window manager, and the flight goes on under it.
-    return SDL_GetKeyboardFocus() != nullptr;
+    // without a window manager, and the flight goes on under it. As it closes the keyboard is
+    // the game's still, on its way to the view, though SDL names no window as having it.
+    return SDL_GetKeyboardFocus() != nullptr || keyboardMoving();
 }
 
 void SdlDesktop::setCursor(int32_t type, const std::string& ballImagePath) {
@@ -205,10 +221,19 @@ void SdlDesktop::setCursor(int32_t type, const std::string& ballImagePath) {
             cursor = SDL_CreateSystemCursor(type == 0 ? SDL_SYSTEM_CURSOR_ARROW : SDL_SYSTEM_CURSOR_CROSSHAIR);
         cursors_[type] = cursor;
     }
+    type_ = type;
     if (cursors_[type]) SDL_SetCursor(static_cast<SDL_Cursor*>(cursors_[type]));
 }
 
-void SdlDesktop::showCursor(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+void SdlDesktop::showCursor(bool shown) {
+    shown_ = shown;
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlDesktop::restoreCursor() {
+    if (cursors_[type_]) SDL_SetCursor(static_cast<SDL_Cursor*>(cursors_[type_]));
+    SDL_ShowCursor(shown_ ? SDL_ENABLE : SDL_DISABLE);
+}
 
 void SdlDesktop::centrePointer() {
     int width = 0, height = 0;

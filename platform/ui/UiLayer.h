@@ -10,6 +10,7 @@ union SDL_Event;
 namespace pellam::platform {
 
 class GLWindow;
+class SdlDesktop;
 
 class UiLayer {
 public:
@@ -38,11 +39,18 @@ public:
     // repeat, double clicks and held buttons follow the frames, not the machine's speed. For runs
     // driven by a script or a test, where a slow frame must not turn one key press into two.
     void setSteadyClock(bool on) { steadyClock_ = on; }
+    // The desktop whose pointer the game sets. While the game shows a pointer of its own (none, or
+    // the ball) the windows set theirs (an arrow, a text bar) only over a window that wants the
+    // mouse, and the game's comes back as the pointer leaves it; otherwise they set it every frame.
+    void setDesktop(SdlDesktop* desktop) { desktop_ = desktop; }
 
 private:
     void beginFrame(bool again);
+    void choosePointer();
     bool started_ = false;
     bool steadyClock_ = false;
+    SdlDesktop* desktop_ = nullptr;
+    bool gamePointer_ = false;  // the windows left the pointer to the game in the last frame
 };
 
 // The game's window as seen from the desktop.
@@ -58,6 +66,10 @@ public:
     // 0 arrow, 1 the mouse-flying ball (a picture from `ballImagePath` when there is one), 2 crosshair.
     void setCursor(int32_t type, const std::string& ballImagePath);
     void showCursor(bool shown);
+    // The game asks for a pointer of its own: hidden, or another than the arrow.
+    bool ownPointer() const { return !shown_ || type_ != 0; }
+    // Sets the pointer the game last asked for again, over whatever the windows set since.
+    void restoreCursor();
     // Moves the pointer to the middle of the window.
     void centrePointer();
     void sleepUntilTick(uint32_t tick);
@@ -70,6 +82,8 @@ private:
     GLWindow& window_;
     bool quit_ = false;
     void* cursors_[3] = {nullptr, nullptr, nullptr};
+    int32_t type_ = 0;   // the pointer the game asked for last
+    bool shown_ = true;
 };
 
 }  // namespace pellam::platform

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -58,35 +59,37 @@ int runWithFileSizeLimit(const std::string& command, rlim_t bytes) {
     return finishProcess(pid);
 }
 
+// The second view opened at `time` on the mission clock, left to take the keyboard, and closed
+// 70 ticks later by its close box (or by its key, with `byKey`): the flight goes on, the pointer
+// still the flight's.
+std::string openAndCloseTheSecondView(long time, bool byKey) {
+    return "until mission-time " + std::to_string(time) + "\nkey Alt+w\nuntil second-keyboard\nuntil mission-time " +
+           std::to_string(time + 70) + (byKey ? "\nkey Alt+w\n" : "\nclose second\n") +
+           "until view-keyboard\nexpect flying\nexpect pointer hidden\n";
+}
+
 // A screen shot past the limit (a full disk, a quota) fails and is told, the flight going on; it
 // once ended the game (SIGXFSZ), leaving the shot's temporary file on the desktop. The settings
-// are small enough to be saved at the quit. The second view, opened and closed, stops nothing: on
-// this X server, with no window manager, it takes the keyboard as it opens, and the flight once
-// stopped under it without a word. Closed by its close box it goes as by its key (its close once
+// are small enough to be saved at the quit. The notice gets the arrow, and the flight's hidden
+// pointer comes back as it goes (the windows' arrow once stayed over every flight). The second
+// view, opened and closed twelve times, stops nothing: on this X server, with no window manager,
+// it takes the keyboard as it opens, and gives it back as it closes, which the game once took for
+// the player leaving, and paused. Closed by its close box it goes as by its key (its close once
 // ended the game); the game's own window closed ends the game, the save at quit made.
 TEST_F(OverlayProcesses, AScreenShotPastTheFileSizeLimitIsToldAndTheFlightGoesOn) {
-    const std::string script = R"(until mission-time 120
+    std::string script = R"(until mission-time 120
+expect pointer hidden
 key F2
 until notice Pellam Screen Shot 1.jpg could not be written (File too large)
 expect flying
-key Alt+w
-frames 10
-expect flying
-until mission-time 300
-key Alt+w
-frames 10
-expect flying
-key Alt+w
-close second
-until view-keyboard
-expect flying
-until mission-time 420
-key Alt+w
-close second
-until view-keyboard
-close view
+until window Notice
+frames 3
+expect pointer arrow
+click Notice|OK
+expect pointer hidden
 )";
-    EXPECT_EQ(runWithFileSizeLimit(flight(script), 20000), 0);
+    for (int k = 0; k < 12; ++k) script += openAndCloseTheSecondView(240 + 100 * k, k % 2 == 1);
+    EXPECT_EQ(runWithFileSizeLimit(flight(script + "close view\n"), 20000), 0);
     EXPECT_TRUE(fs::is_empty(desktop)) << "neither the shot nor a part of it";
     EXPECT_TRUE(fs::exists(folder.path() / "config" / "pellam" / "defaults.json"));
 }
@@ -108,7 +111,9 @@ expect drawn DO  I  CA  K
 click Flying with the Mouse|OK
 expect shut Flying with the Mouse
 expect flying
+expect pointer hidden
 key p
+expect pointer arrow
 click Menu|Game
 click Game|Select Mission...
 until window Select Mission
@@ -119,9 +124,46 @@ click Quick Dogfight|Fly Dogfight
 until mission-time 60
 expect drawn R: 0 B: 0
 expect drawn DO  T  CA  K
+expect pointer hidden
 quit
 )").c_str()),
               0);
+}
+
+// Under a window manager (openbox, started before the game as on a desktop) the second view opens
+// above the game's window, where it once opened hidden under it, in a frame with a close box; the
+// window manager's close and its key close it, the flight going on.
+TEST_F(OverlayProcesses, UnderAWindowManagerTheSecondViewOpensAboveTheGameFramed) {
+    const std::string script = R"(until mission-time 120
+key Alt+w
+until second-open
+expect above
+expect framed
+until mission-time 240
+close second
+until view-keyboard
+expect flying
+until mission-time 300
+key Alt+w
+until second-open
+expect above
+until mission-time 420
+key Alt+w
+until view-keyboard
+expect flying
+close view
+)";
+    // The game as openbox's start-up command; its status kept, then openbox told to leave.
+    const fs::path flightScript = folder.path() / "flight.sh";
+    std::ofstream(flightScript) << flight(script) << "\necho $? > '" << (folder.path() / "status").string()
+                                << "'\nexec openbox --exit\n";
+    const std::string openbox = "env XDG_CONFIG_HOME='" + (folder.path() / "wm").string() +
+                                "' openbox --sm-disable --startup \"sh '" + flightScript.string() + "'\"";
+    ASSERT_EQ(std::system(openbox.c_str()), 0) << "openbox (scripts/install-deps.sh installs it)";
+    std::ifstream status(folder.path() / "status");
+    int code = -1;
+    status >> code;
+    EXPECT_EQ(code, 0);
 }
 
 }  // namespace

@@ -28,8 +28,20 @@ click Controls|Define Keyboard Commands...
 )";
 
 TEST_F(PlayerSettings, KeysStickButtonAndCalibrationSetUpLikeANewPlayer) {
-    // Fire Guns moves to h; the game is left and started again.
-    ASSERT_EQ(run(std::string("frames 30\n") + kOpenKeys + R"(
+    // The pointer is hidden in flight and the arrow while paused, till the player keeps the
+    // mouse-flying ball in flight. Fire Guns moves to h; the game is left and started again.
+    ASSERT_EQ(run(std::string(R"(frames 30
+expect pointer hidden
+key p
+expect pointer arrow
+click Menu|Pellam
+click Pellam|Preferences...
+click Preferences|Keep the mouse-flying cursor visible while flying
+click Preferences|OK
+expect pointer arrow
+key p
+expect pointer ball
+)") + kOpenKeys + R"(
 click Define Keyboard Commands|Fire Guns
 key h
 click Define Keyboard Commands|Okay

@@ -113,7 +113,8 @@ TEST(UiLayer, AWindowShowsWholeInItsFirstFrameOverWhateverThePassesLeftSet) {
 }
 
 // On this X server, with no window manager, the second view takes the keyboard as it opens: the game
-// stays in front. Closed with it, neither window has the keyboard, and the game is not in front.
+// stays in front, and as the game closes it, handing the keyboard back. Closed with it otherwise,
+// neither window has the keyboard, and the game is not in front.
 TEST(SdlDesktop, TheGameIsInFrontWhileAnyOfItsWindowsHasTheKeyboard) {
     std::string error;
     std::unique_ptr<GLWindow> view = GLWindow::create({.width = 320, .height = 240}, error);
@@ -128,9 +129,23 @@ TEST(SdlDesktop, TheGameIsInFrontWhileAnyOfItsWindowsHasTheKeyboard) {
         {.width = 96, .height = 72, .borderless = true, .secondary = true, .positioned = true, .x = 10, .y = 10},
         error);
     ASSERT_NE(second, nullptr) << error;
+    const auto openSecond = [&] {
+        second = GLWindow::create(
+            {.width = 96, .height = 72, .secondary = true, .over = view.get(), .positioned = true, .x = 10, .y = 10},
+            error);
+        return second && holds(*second, "the second view to take the keyboard");
+    };
     ASSERT_TRUE(holds(*second, "the second view to take the keyboard"));
     EXPECT_FALSE(view->hasKeyboard());
     EXPECT_TRUE(desktop.isApplicationActive());
+    // Closed by the game, which asks the keyboard back for the view first: SDL names no window as
+    // having it till the X server has moved it, and the game is in front all along.
+    view->takeKeyboard();
+    second.reset();
+    EXPECT_TRUE(desktop.isApplicationActive());
+    ASSERT_TRUE(holds(*view, "the view to take the keyboard back"));
+    EXPECT_FALSE(keyboardMoving());
+    ASSERT_TRUE(openSecond()) << error;
     // Only the view's close box quits; the second view's is the game's to follow.
     const auto closeBox = [&](GLWindow& window) {
         SDL_Event close{};

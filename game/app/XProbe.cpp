@@ -1,0 +1,122 @@
+#include "game/app/XProbe.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <vector>
+
+#include "platform/PngImage.h"
+
+namespace pellam {
+namespace {
+
+struct XWindow {
+    Display* display = nullptr;
+    Window window = 0;
+};
+
+XWindow xWindowOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    return {info.info.x11.display, info.info.x11.window};
+}
+
+// The screen's top window that holds `window`: the window manager's frame, or the window itself.
+Window topWindowOf(Display* display, Window window) {
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) return window;
+        window = parent;
+    }
+}
+
+// The ball's picture: its size and which of its pixels show.
+bool isBall(const XFixesCursorImage& shown, const std::string& ballImagePath) {
+    platform::RGBAImage ball;
+    if (shown.xhot != 7 || shown.yhot != 7 || !platform::readPng(ballImagePath, ball)) return false;
+    if (ball.width != shown.width || ball.height != shown.height) return false;
+    for (size_t k = 0; k < size_t(ball.width) * ball.height; ++k)
+        if ((ball.pixels[k * 4 + 3] != 0) != ((shown.pixels[k] >> 24) != 0)) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string pointerShown(SDL_Window* view, const std::string& ballImagePath) {
+    const XWindow x = xWindowOf(view);
+    int event = 0, error = 0;
+    if (!x.display || !XFixesQueryExtension(x.display, &event, &error)) return "unknown";
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, atX = 0, atY = 0;
+    unsigned mask = 0;
+    XWindowAttributes a{};
+    if (!XQueryPointer(x.display, x.window, &root, &child, &rootX, &rootY, &atX, &atY, &mask) ||
+        !XGetWindowAttributes(x.display, x.window, &a) || atX < 0 || atY < 0 || atX >= a.width || atY >= a.height)
+        return "outside";
+    XFixesCursorImage* image = XFixesGetCursorImage(x.display);
+    if (!image) return "unknown";
+    bool visible = false;
+    for (size_t k = 0; k < size_t(image->width) * image->height; ++k) visible |= (image->pixels[k] >> 24) != 0;
+    const std::string shown = !visible ? "hidden" : isBall(*image, ballImagePath) ? "ball" : "arrow";
+    XFree(image);
+    return shown;
+}
+
+bool stackedAbove(SDL_Window* second, SDL_Window* view) {
+    const XWindow upper = xWindowOf(second), lower = xWindowOf(view);
+    if (!upper.display || !lower.display) return false;
+    Display* display = upper.display;
+    const Window top = topWindowOf(display, upper.window), bottom = topWindowOf(display, lower.window);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
+    // Bottom to top.
+    int topAt = -1, bottomAt = -1;
+    for (unsigned k = 0; k < count; ++k) {
+        if (children[k] == top) topAt = int(k);
+        if (children[k] == bottom) bottomAt = int(k);
+    }
+    if (children) XFree(children);
+    return topAt >= 0 && bottomAt >= 0 && topAt > bottomAt;
+}
+
+int frameTop(SDL_Window* window) {
+    const XWindow x = xWindowOf(window);
+    if (!x.display) return 0;
+    const Atom extents = XInternAtom(x.display, "_NET_FRAME_EXTENTS", True);
+    if (extents == None) return 0;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    int top = 0;
+    if (XGetWindowProperty(x.display, x.window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32 && count == 4)
+        top = int(reinterpret_cast<const long*>(data)[2]);  // left, right, top, bottom
+    if (data) XFree(data);
+    return top;
+}
+
+bool sendWindowClose(SDL_Window* window) {
+    const XWindow x = xWindowOf(window);
+    if (!x.display) return false;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = x.window;
+    e.xclient.message_type = XInternAtom(x.display, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(x.display, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(x.display, x.window, False, NoEventMask, &e) != 0;
+    XFlush(x.display);
+    return sent;
+}
+
+}  // namespace pellam

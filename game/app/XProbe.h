@@ -1,0 +1,26 @@
+#pragma once
+// What the X server itself shows of the game's windows, for a player's script: the pointer's
+// picture, the windows' stacking and frames, and a window manager's close. Each asks on SDL's own
+// connection, after whatever SDL sent on it, so the answer follows everything the game has set.
+// Off X (another video driver), every answer is "unknown".
+#include <SDL.h>
+
+#include <string>
+
+namespace pellam {
+
+// The pointer's picture over `view`: "hidden" (no visible pixel), "ball" (the mouse-flying ball of
+// `ballImagePath`), "arrow" (any other); "outside" when the pointer is not over the view.
+std::string pointerShown(SDL_Window* view, const std::string& ballImagePath);
+
+// The window manager's frame around `second` stands above the one around `view` (or, with no
+// window manager, the window itself above the other), among the screen's top windows.
+bool stackedAbove(SDL_Window* second, SDL_Window* view);
+
+// Pixels of frame the window manager draws above the window (its title bar, with the close box).
+int frameTop(SDL_Window* window);
+
+// As a window manager does when its close is chosen: WM_DELETE_WINDOW sent to the window.
+bool sendWindowClose(SDL_Window* window);
+
+}  // namespace pellam
