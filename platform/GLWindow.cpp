@@ -11,7 +11,12 @@
 namespace pellam::platform {
 namespace {
 
-std::optional<int32_t> keyboardAsked;  // the tick of the ask not yet answered
+// The keyboard asked for a window, and the tick of the ask, till that window has it.
+struct KeyboardAsk {
+    SDL_Window* window;  // compared, never used
+    int32_t tick;
+};
+std::optional<KeyboardAsk> keyboardAsked;
 
 }  // namespace
 
@@ -118,15 +123,17 @@ bool GLWindow::setSwapInterval(int interval) { return SDL_GL_SetSwapInterval(int
 bool GLWindow::hasKeyboard() const { return SDL_GetKeyboardFocus() == window_; }
 
 void GLWindow::takeKeyboard() {
-    if (SDL_SetWindowInputFocus(window_) == 0) keyboardAsked = TickCount();
+    if (SDL_SetWindowInputFocus(window_) == 0) keyboardAsked = KeyboardAsk{window_, TickCount()};
 }
 
+// Read from where the keyboard is, not from focus events: one already queued for a window that
+// has since gone (the second view, just closed) must not end the wait.
 bool keyboardMoving() {
-    if (keyboardAsked && ticksBetween(*keyboardAsked, TickCount()) > kKeyboardMoveTicks) keyboardAsked.reset();
+    if (keyboardAsked && (SDL_GetKeyboardFocus() == keyboardAsked->window ||
+                          ticksBetween(keyboardAsked->tick, TickCount()) > kKeyboardMoveTicks))
+        keyboardAsked.reset();
     return keyboardAsked.has_value();
 }
-
-void keyboardMoved() { keyboardAsked.reset(); }
 
 void GLWindow::setAlwaysOnTop(bool onTop) {
     SDL_SetWindowAlwaysOnTop(window_, onTop ? SDL_TRUE : SDL_FALSE);

@@ -77,11 +77,10 @@ private:
 };
 
 // A keyboard asked for with takeKeyboard() that the desktop has not yet moved: SDL names no window
-// as having it meanwhile when the one that had it was closed. True from the ask until a window
-// gains the keyboard (keyboardMoved()), and for at most kKeyboardMoveTicks.
+// as having it meanwhile when the one that had it was closed. True from the ask until the window
+// asked for has the keyboard, and for at most kKeyboardMoveTicks.
 constexpr int32_t kKeyboardMoveTicks = 180;  // 3 s: an X server answers within milliseconds
 bool keyboardMoving();
-void keyboardMoved();
 
 // SDL's video subsystem, started once. False (with the reason) when there is no display.
 bool startVideo(std::string& error);

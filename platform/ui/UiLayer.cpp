@@ -185,12 +185,17 @@ bool SdlDesktop::pumpEvents(const std::function<void(const SDL_Event&)>& handler
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) quit_ = true;
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) keyboardMoved();
         // Another window's close box (the second view's) is the handler's to follow.
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
             event.window.windowID == window_.windowID())
             quit_ = true;
         if (handler) handler(event);
+    }
+    if (SDL_GetKeyboardFocus() || keyboardMoving()) {
+        inFrontTick_ = TickCount();
+        pumpsOutOfFront_ = 0;
+    } else if (pumpsOutOfFront_ < 2) {
+        ++pumpsOutOfFront_;
     }
     return !quit_;
 }
@@ -199,7 +204,11 @@ bool SdlDesktop::isApplicationActive() const {
     // Any of the game's windows: the second view takes the keyboard as it opens on an X server
     // without a window manager, and the flight goes on under it. As it closes the keyboard is
     // the game's still, on its way to the view, though SDL names no window as having it.
-    return SDL_GetKeyboardFocus() != nullptr || keyboardMoving();
+    if (SDL_GetKeyboardFocus() != nullptr || keyboardMoving()) return true;
+    // The keyboard passing between the game's windows (the X server tells the one losing it before
+    // the one gaining it, and a busy machine may read the two in different frames) is no leaving:
+    // that takes two pumps without it, over half a second.
+    return pumpsOutOfFront_ < 2 || ticksBetween(inFrontTick_, TickCount()) < kFrontFlickerTicks;
 }
 
 void SdlDesktop::setCursor(int32_t type, const std::string& ballImagePath) {

@@ -61,8 +61,10 @@ public:
     // Takes the events waiting; `handler` sees each. False once a quit was asked for: the close box
     // of `window` (another window's close is only the handler's), a quit signal, or requestQuit().
     bool pumpEvents(const std::function<void(const SDL_Event&)>& handler);
-    // One of the game's windows (the view or the second view) has the keyboard.
+    // One of the game's windows (the view or the second view) has the keyboard, or had it at one
+    // of the last two pumps or within kFrontFlickerTicks: the game has left the front only then.
     bool isApplicationActive() const;
+    static constexpr int32_t kFrontFlickerTicks = 30;  // 0.5 s
     // 0 arrow, 1 the mouse-flying ball (a picture from `ballImagePath` when there is one), 2 crosshair.
     void setCursor(int32_t type, const std::string& ballImagePath);
     void showCursor(bool shown);
@@ -84,6 +86,8 @@ private:
     void* cursors_[3] = {nullptr, nullptr, nullptr};
     int32_t type_ = 0;   // the pointer the game asked for last
     bool shown_ = true;
+    int32_t inFrontTick_ = 0;  // the tick of the last pump at which the game was in front
+    int pumpsOutOfFront_ = 0;  // pumps since, up to 2
 };
 
 }  // namespace pellam::platform

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/GLWindow.h"
+#include "platform/TickCount.h"
 #include "platform/ui/UiLayer.h"
 #include "tests/WaitFor.h"
 
@@ -157,7 +158,17 @@ TEST(SdlDesktop, TheGameIsInFrontWhileAnyOfItsWindowsHasTheKeyboard) {
     };
     EXPECT_TRUE(closeBox(*second));
     EXPECT_FALSE(closeBox(*view));
+    // Closed with the keyboard and none asked for: the game has left the front once two pumps have
+    // found none of its windows holding it, over half a second. A flicker shorter is no leaving.
+    int32_t tick = TickCount();
+    const ScopedTickSource ticks([&] { return tick; });
+    desktop.pumpEvents(nullptr);
     second.reset();
+    desktop.pumpEvents(nullptr);
+    EXPECT_TRUE(desktop.isApplicationActive());
+    tick += SdlDesktop::kFrontFlickerTicks;
+    EXPECT_TRUE(desktop.isApplicationActive());
+    desktop.pumpEvents(nullptr);
     EXPECT_FALSE(desktop.isApplicationActive());
     view.reset();
     stopVideo();
