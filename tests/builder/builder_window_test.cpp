@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -52,6 +53,16 @@ struct TestView : StandInView {
     render::MyZephGLView& view;
 };
 
+// The tick counter moved by the frames' own waits: a frame that waits for its tick finds it come at
+// once. The stand-in desktop does not wait, and the pacer spun on the real clock 50 ms a paused
+// frame; now a scenario runs as fast as it draws, and the same ticks pass however loaded the machine.
+struct HandClockDesktop : StandInDesktop {
+    void sleepUntilTick(uint32_t tick) override {
+        if (platform::ticksBetween(now, int32_t(tick)) > 0) now = int32_t(tick);
+    }
+    std::atomic<int32_t> now{0};  // ticks
+};
+
 class BuilderWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -71,7 +82,9 @@ protected:
         };
         content.objectView = view_.get();
         content.userMissionsFolder = folder_->file("Missions") + "/";
-        c_ = std::make_unique<VADArizodazar2>(GameController::Links{store_.get(), link_.get()}, std::move(content));
+        GameController::Links links{store_.get(), link_.get()};
+        links.desktop = &desktop_;
+        c_ = std::make_unique<VADArizodazar2>(links, std::move(content));
         view_->setFrameObserver([this] {
             ui_.newFrame();
             drawInterface(*c_);
@@ -275,6 +288,8 @@ protected:
         return double(white) / n;
     }
 
+    HandClockDesktop desktop_;
+    platform::ScopedTickSource clock_{[this] { return desktop_.now.load(); }};
     std::unique_ptr<testing::TestFolder> folder_;
     std::unique_ptr<platform::UserDefaults> store_;
     std::unique_ptr<render::MyZephGLView> view_;
