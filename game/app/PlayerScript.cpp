@@ -358,7 +358,9 @@ void PlayerScript::expect(std::istringstream& words, const std::string& line, co
             fail(line, "it stands under the game's window");
         else if (what == "framed" && frameTop(windows_.second) <= 0) fail(line, "it has no title bar");
     } else if (what == "paused" || what == "flying") {
-        if (controller.isRunning() != (what == "flying")) fail(line, controller.isRunning() ? "flying" : "paused");
+        const std::string& end = controller.interface().toYouWonOrLost;
+        if (controller.isRunning() != (what == "flying"))
+            fail(line, controller.isRunning() ? "flying" : end.empty() ? "paused" : "paused at the mission's end: " + end);
     } else if (what == "camera") {
         long number = -1;
         words >> number;
