@@ -99,7 +99,10 @@ bool GLWindow::setSwapInterval(int interval) { return SDL_GL_SetSwapInterval(int
 
 bool GLWindow::hasKeyboard() const { return SDL_GetKeyboardFocus() == window_; }
 
-void GLWindow::takeKeyboard() { SDL_SetWindowInputFocus(window_); }
+void GLWindow::takeKeyboard() {
+    SDL_SetWindowInputFocus(window_);
+    keyboardAsked_ = true;
+}
 
 void GLWindow::setAlwaysOnTop(bool onTop) {
     SDL_SetWindowAlwaysOnTop(window_, onTop ? SDL_TRUE : SDL_FALSE);

@@ -59,6 +59,10 @@ public:
     // Whether the keyboard's events come to this window; asks the desktop to send them here.
     bool hasKeyboard() const;
     void takeKeyboard();
+    // Asked for by takeKeyboard and not yet given to any window: the desktop answers with an event,
+    // which the event pump passes on to keyboardCame().
+    bool keyboardAsked() const { return keyboardAsked_; }
+    void keyboardCame() { keyboardAsked_ = false; }
     // Keeps the window above every normal window (while flying), or lets it sink (for dialogs).
     void setAlwaysOnTop(bool onTop);
 
@@ -66,6 +70,7 @@ private:
     GLWindow(SDL_Window* window, void* context) : window_(window), context_(context) {}
     SDL_Window* window_;
     void* context_;
+    bool keyboardAsked_ = false;
 };
 
 // SDL's video subsystem, started once. False (with the reason) when there is no display.

@@ -171,6 +171,7 @@ bool SdlDesktop::pumpEvents(const std::function<void(const SDL_Event&)>& handler
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) quit_ = true;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) window_.keyboardCame();
         // Another window's close box (the second view's) is the handler's to follow.
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
             event.window.windowID == window_.windowID())
@@ -182,8 +183,10 @@ bool SdlDesktop::pumpEvents(const std::function<void(const SDL_Event&)>& handler
 
 bool SdlDesktop::isApplicationActive() const {
     // Any of the game's windows: the second view takes the keyboard as it opens on an X server
-    // without a window manager, and the flight goes on under it.
-    return SDL_GetKeyboardFocus() != nullptr;
+    // without a window manager, and the flight goes on under it. Closed, it gives the keyboard back
+    // to the view, and SDL names no window until the server's answer comes: a frame or more on a
+    // loaded machine, which once paused the flight.
+    return SDL_GetKeyboardFocus() != nullptr || window_.keyboardAsked();
 }
 
 void SdlDesktop::setCursor(int32_t type, const std::string& ballImagePath) {

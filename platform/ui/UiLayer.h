@@ -53,7 +53,8 @@ public:
     // Takes the events waiting; `handler` sees each. False once a quit was asked for: the close box
     // of `window` (another window's close is only the handler's), a quit signal, or requestQuit().
     bool pumpEvents(const std::function<void(const SDL_Event&)>& handler);
-    // One of the game's windows (the view or the second view) has the keyboard.
+    // One of the game's windows (the view or the second view) has the keyboard, or it is on its way
+    // back to the view.
     bool isApplicationActive() const;
     // 0 arrow, 1 the mouse-flying ball (a picture from `ballImagePath` when there is one), 2 crosshair.
     void setCursor(int32_t type, const std::string& ballImagePath);

@@ -124,13 +124,24 @@ TEST(SdlDesktop, TheGameIsInFrontWhileAnyOfItsWindowsHasTheKeyboard) {
     };
     ASSERT_TRUE(holds(*view, "the view to take the keyboard"));
     EXPECT_TRUE(desktop.isApplicationActive());
-    std::unique_ptr<GLWindow> second = GLWindow::create(
-        {.width = 96, .height = 72, .borderless = true, .secondary = true, .positioned = true, .x = 10, .y = 10},
-        error);
+    const WindowSpec secondSpec{.width = 96, .height = 72, .borderless = true, .secondary = true, .positioned = true,
+                                .x = 10, .y = 10};
+    std::unique_ptr<GLWindow> second = GLWindow::create(secondSpec, error);
     ASSERT_NE(second, nullptr) << error;
     ASSERT_TRUE(holds(*second, "the second view to take the keyboard"));
     EXPECT_FALSE(view->hasKeyboard());
     EXPECT_TRUE(desktop.isApplicationActive());
+    // Closed by the game, the second view's keyboard is asked back for the view: no window has it
+    // until the server's answer is pumped, and the game stays in front meanwhile.
+    second.reset();
+    view->takeKeyboard();
+    EXPECT_FALSE(view->hasKeyboard());
+    EXPECT_TRUE(desktop.isApplicationActive());
+    ASSERT_TRUE(holds(*view, "the view to take the keyboard back"));
+    EXPECT_FALSE(view->keyboardAsked());
+    second = GLWindow::create(secondSpec, error);
+    ASSERT_NE(second, nullptr) << error;
+    ASSERT_TRUE(holds(*second, "the second view to take the keyboard again"));
     // Only the view's close box quits; the second view's is the game's to follow.
     const auto closeBox = [&](GLWindow& window) {
         SDL_Event close{};
@@ -143,7 +154,7 @@ TEST(SdlDesktop, TheGameIsInFrontWhileAnyOfItsWindowsHasTheKeyboard) {
     EXPECT_TRUE(closeBox(*second));
     EXPECT_FALSE(closeBox(*view));
     second.reset();
-    EXPECT_FALSE(desktop.isApplicationActive());
+    EXPECT_FALSE(desktop.isApplicationActive()) << "the keyboard once asked back is not asked for ever";
     view.reset();
     stopVideo();
 }
