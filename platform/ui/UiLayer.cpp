@@ -189,6 +189,7 @@ bool SdlDesktop::pumpEvents(const std::function<void(const SDL_Event&)>& handler
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
             event.window.windowID == window_.windowID())
             quit_ = true;
+        inViewCoordinates(event);
         if (handler) handler(event);
     }
     if (SDL_GetKeyboardFocus() || keyboardMoving()) {
@@ -198,6 +199,29 @@ bool SdlDesktop::pumpEvents(const std::function<void(const SDL_Event&)>& handler
         ++pumpsOutOfFront_;
     }
     return !quit_;
+}
+
+// SDL gives the pointer in the coordinates of the window it is over. Over the second view, which
+// stands over the view, it is still where the player flies with it: read in the view's, the stick
+// does not leap as it crosses the second view's edge.
+void SdlDesktop::inViewCoordinates(SDL_Event& event) const {
+    Uint32* id = nullptr;
+    Sint32 *x = nullptr, *y = nullptr;
+    if (event.type == SDL_MOUSEMOTION) {
+        id = &event.motion.windowID, x = &event.motion.x, y = &event.motion.y;
+    } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+        id = &event.button.windowID, x = &event.button.x, y = &event.button.y;
+    } else {
+        return;
+    }
+    SDL_Window* over = *id == window_.windowID() ? nullptr : SDL_GetWindowFromID(*id);
+    if (!over) return;
+    int overX = 0, overY = 0, viewX = 0, viewY = 0;
+    SDL_GetWindowPosition(over, &overX, &overY);
+    SDL_GetWindowPosition(window_.sdlWindow(), &viewX, &viewY);
+    *x += overX - viewX;
+    *y += overY - viewY;
+    *id = window_.windowID();
 }
 
 bool SdlDesktop::isApplicationActive() const {

@@ -58,7 +58,8 @@ class SdlDesktop {
 public:
     explicit SdlDesktop(GLWindow& window);
     ~SdlDesktop();
-    // Takes the events waiting; `handler` sees each. False once a quit was asked for: the close box
+    // Takes the events waiting; `handler` sees each, a mouse event over another of the game's
+    // windows as over `window`, in its coordinates. False once a quit was asked for: the close box
     // of `window` (another window's close is only the handler's), a quit signal, or requestQuit().
     bool pumpEvents(const std::function<void(const SDL_Event&)>& handler);
     // One of the game's windows (the view or the second view) has the keyboard, or had it at one
@@ -81,6 +82,7 @@ public:
     bool quitRequested() const { return quit_; }
 
 private:
+    void inViewCoordinates(SDL_Event& event) const;
     GLWindow& window_;
     bool quit_ = false;
     void* cursors_[3] = {nullptr, nullptr, nullptr};

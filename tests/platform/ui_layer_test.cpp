@@ -1,7 +1,7 @@
 // The windows Dear ImGui draws over a frame, on a real window under Xvfb: a window shows whole in the
 // very frame it is opened in, and looks the same whatever GL state the frame's passes left set,
 // which is given back to them after. And the desktop: the game is in front while any of its
-// windows has the keyboard.
+// windows has the keyboard, and the pointer over any of them is read in the view's coordinates.
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -147,6 +147,24 @@ TEST(SdlDesktop, TheGameIsInFrontWhileAnyOfItsWindowsHasTheKeyboard) {
     ASSERT_TRUE(holds(*view, "the view to take the keyboard back"));
     EXPECT_FALSE(keyboardMoving());
     ASSERT_TRUE(openSecond()) << error;
+    // The pointer over the second view is where it stands over the view: the mouse-flying stick
+    // once leapt as the pointer crossed into the second view.
+    int viewX = 0, viewY = 0, secondX = 0, secondY = 0, width = 0, height = 0;
+    view->bounds(viewX, viewY, width, height);
+    second->bounds(secondX, secondY, width, height);
+    SDL_WarpMouseInWindow(second->sdlWindow(), 20, 30);
+    SDL_MouseMotionEvent moved{};
+    ASSERT_TRUE(pellam::testing::waitFor(
+        [&] {
+            desktop.pumpEvents([&](const SDL_Event& e) {
+                if (e.type == SDL_MOUSEMOTION) moved = e.motion;
+            });
+            return moved.type != 0;
+        },
+        "the pointer's move"));
+    EXPECT_EQ(moved.windowID, view->windowID());
+    EXPECT_EQ(moved.x, secondX + 20 - viewX);
+    EXPECT_EQ(moved.y, secondY + 30 - viewY);
     // Only the view's close box quits; the second view's is the game's to follow.
     const auto closeBox = [&](GLWindow& window) {
         SDL_Event close{};
