@@ -10,6 +10,8 @@
 //                            as "release NAME"
 //   press NAME               press a key and hold it until a "release" line lets it go ("press Alt+s",
 //                            then "release s": Alt let go first)
+//   point middle             move the pointer to the middle of the game's view, where it stands
+//                            as a flight starts: the mouse-flying stick centred
 //   wheel N                  turn the mouse wheel N notches where the pointer is (below 0: towards
 //                            the player, scrolling a list down)
 //   button N down|up         a button of the virtual joystick (0 is "Button #1")

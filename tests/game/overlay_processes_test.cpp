@@ -71,7 +71,9 @@ std::string openAndCloseTheSecondView(long time, bool byKey) {
 // A screen shot past the limit (a full disk, a quota) fails and is told, the flight going on; it
 // once ended the game (SIGXFSZ), leaving the shot's temporary file on the desktop. The settings
 // are small enough to be saved at the quit. The notice gets the arrow, and the flight's hidden
-// pointer comes back as it goes (the windows' arrow once stayed over every flight). The second
+// pointer comes back as it goes (the windows' arrow once stayed over every flight). The pointer,
+// the stick, goes back to the middle: left on the OK, it flew the aircraft into the ground before
+// the last close on a busy machine. The second
 // view, opened and closed twelve times, stops nothing: on this X server, with no window manager,
 // it takes the keyboard as it opens, and gives it back as it closes, which the game once took for
 // the player leaving, and paused. Closed by its close box it goes as by its key (its close once
@@ -87,6 +89,7 @@ frames 3
 expect pointer arrow
 click Notice|OK
 expect pointer hidden
+point middle
 )";
     for (int k = 0; k < 12; ++k) script += openAndCloseTheSecondView(240 + 100 * k, k % 2 == 1);
     EXPECT_EQ(runWithFileSizeLimit(flight(script + "close view\n"), 20000), 0);
