@@ -3,7 +3,9 @@
 // frames on a thread of its own, the host's 60 a second or, as the game's while paused, 20. A flood
 // from 127.0.0.2 (another machine, as the host sees it) sends join requests of another version,
 // each one declined: `senders` sockets each asking every `every` ticks, or, given `new`, `rate`
-// requests a second each from a socket of its own, so from an ever-new port. Once every sender
+// requests a second each from a socket of its own, on 127.0.0.2 to 127.0.0.251 in turn, so that no
+// address and port asks twice within minutes (one address's ports, taken in turn from the
+// system's 28,232, come round again within 3 s at 10,000 a second). Once every sender
 // has asked, newcomers ask one after another as the game does (every 301 ticks), each given up to
 // 14 s: the time from its start to its acceptance, or "none". Also the flood's rate as sent, the
 // datagrams the host received a second, the host data the joiner in play applies a second (about
@@ -11,7 +13,8 @@
 //   net_join_flood [senders=64] [every=60] [newcomers=2] [frame ticks=1]
 //   net_join_flood new [rate=10000] [newcomers=2] [frame ticks=1]
 // Senders 0-40,000 (held by child processes, each under the descriptor limit), every 1-3,600
-// ticks, rate at most 100,000 a second, frame ticks 1 (60 frames a second) or 3 (paused).
+// ticks, rate at most 100,000 a second, frame ticks 1 (60 frames a second), 3 (paused: 20) up to 15
+// (4 frames a second, a host's slowest machine).
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +40,7 @@ using namespace pellam::bench;
 
 constexpr auto kGiven = std::chrono::seconds(14);
 constexpr uint32_t kFloodAddress = 0x7F000002;
+constexpr uint32_t kFreshAddresses = 250;  // the fresh senders' addresses, from kFloodAddress
 constexpr int kSocketsAChild = 9000;   // under a descriptor limit of 10,000, with room to spare
 constexpr double kFreshAChild = 20000;  // requests a second from fresh sockets one child sends
 
@@ -66,7 +70,7 @@ constexpr double kFreshAChild = 20000;  // requests a second from fresh sockets 
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         for (; sent < static_cast<long>(seconds * perSecond); ++sent) {
             platform::UdpSocket& s = sockets[size_t(sent % long(sockets.size()))];
-            if (senders == 0) s.open(0, &error, kFloodAddress);
+            if (senders == 0) s.open(0, &error, kFloodAddress + uint32_t(sent) % kFreshAddresses);
             s.sendTo({kLoopback, hostPort}, {made.data(), length});
         }
     }
@@ -170,7 +174,7 @@ int main(int argc, char** argv) {
     const double perSecond = fresh ? std::clamp(argc > 2 ? std::atof(argv[2]) : 10000.0, 0.0, 100000.0)
                                    : 60.0 * senders / every;
     const int newcomers = std::clamp(argc > 3 ? std::atoi(argv[3]) : 2, 1, 6);
-    const int frameTicks = std::clamp(argc > 4 ? std::atoi(argv[4]) : 1, 1, 3);
+    const int frameTicks = std::clamp(argc > 4 ? std::atoi(argv[4]) : 1, 1, 15);
     Flood flood(senders, perSecond);  // before any thread
     if (!flood.ok()) return 1;
     Machine host;

@@ -82,7 +82,7 @@ struct Machine {
     World world;
     net::BSDNetworkSockets link;
     bool host = false;
-    int32_t frameTicks = 1;  // ticks a frame: 1, 60 frames a second; 3, 20 (the game paused)
+    int32_t frameTicks = 1;  // ticks a frame: 1, 60 frames a second; 3, 20 (the game paused); 15, 4
     std::vector<int> stepMicros;  // the host's network step of each counted frame
     std::atomic<bool> counting{false};
     std::atomic<bool> accepted{false};  // a joiner's link accepted, as its last frame left it
