@@ -25,7 +25,8 @@ constexpr int32_t kQuitNotice = 600;       // ticks between quit and time-out no
 constexpr int32_t kSilence = 3600;         // ticks without a word before a peer is given up
 constexpr int32_t kNoticeSound = 15, kNoticeVolume = 200;
 // Newcomers' join requests answered for each tick since the last frame, at most (and no more than
-// the 128 the ring keeps): 1,920 a second whether the host draws 60 frames a second or 20 (paused).
+// the 128 the ring keeps): 1,920 a second whether the host draws 60 frames a second or 20
+// (paused), 128 a frame below 15 frames a second.
 // Each answer is a datagram sent or a prompt put up, never a wait; a flood of requests draws no
 // more answers than that from here.
 constexpr int kNewcomersPerTick = 32;
@@ -119,9 +120,10 @@ void BSDNetworkSockets::NetworkComm(int32_t missionTime) {
 }
 
 // A player's own (a joiner whose accept was lost asks again), then those of others: newcomers,
-// those asking least hard first, so that no flood of requests can shut one out. One put to the
-// host player this frame leaves the rest unread until he (or the automatic host) has answered
-// it: read now, they would be dropped, as those are that come while a request waits.
+// those asking least hard first, so that a flood of requests delays one at most, unless its
+// senders ask as he does (net/ReceiveRing.h). One put to the host player this frame leaves the
+// rest unread until he (or the automatic host) has answered it: read now, they would be
+// dropped, as those are that come while a request waits.
 void BSDNetworkSockets::takeJoinRequests(int32_t now) {
     ReceivedPacket request;
     for (int k = 0; k < ReceiveRing::kPeers; ++k)

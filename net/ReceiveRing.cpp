@@ -20,7 +20,7 @@ constexpr float kHalfLife = 300.0f;  // ticks after which a request weighs half 
 // it stays one asking every 255 ticks or more, and one asking a second time after 204 or more.
 constexpr float kGentle = 1.25f;
 constexpr float kMostAsks = 60000.0f;
-constexpr int32_t kRemembered = 600;  // ticks: a newcomer's next request, or the one after it
+constexpr int32_t kRemembered = 600;  // ticks: a newcomer's next request comes within 303
 // Ranks of a join request: the lower, the sooner served and the later pushed out.
 constexpr uint32_t kAsksAgainGently = 0, kAsksFirst = 1, kAsksHarder = 2;
 

@@ -13,9 +13,12 @@
 // joiner asks once every 301 ticks from one address and port. A sender asking again no faster
 // than that is served first, then one asking for the first time, then the others, the hardest
 // last; the hardest askers' requests make room first. A sender heard within 600 ticks (a
-// newcomer's next request, or the one after a lost one) and asking no faster than the game is
-// never forgotten for another, so neither many senders asking once a second nor ever-new senders
-// each asking once can make a newcomer's second request look like a first, nor push it out.
+// newcomer asks again 301 to 303 ticks after his last request) and asking no faster than the game
+// is never forgotten for another: once a newcomer is remembered, no flood can make his next
+// request look like a first, nor push it out. He goes unremembered only when the eight entries
+// his address and port may take all hold such senders, as ever-new senders arriving faster than
+// some 100 a tick may leave them; his request then counts as a first, and he is remembered at a
+// later one.
 //
 // What cannot be told apart without a change to the wire is senders asking as a newcomer does,
 // every 301 ticks or a little faster, faster between them than the host reads (32 a tick): a

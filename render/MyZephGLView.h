@@ -6,6 +6,7 @@
 //   ObjectCover.cpp        objects outside the view or behind the cockpit's cover; the cover itself
 //   TriangleCuts.cpp       triangles left out before they are sent
 //   HeldBatches.cpp        runs of one look held back and drawn together
+//   SameLook.h             whether two polygons share a look, inline where runs are gathered
 //   BatchFilter.cpp        how a run is filled: mip level, level 0 alone, flat shading
 //   TransparentDraw.cpp    the transparent queue of a pass, and smoke quads
 //   DeckBandsDraw.cpp      the cloud decks after the objects, each after what lies beyond it

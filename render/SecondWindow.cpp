@@ -1,7 +1,8 @@
 // The second window: a window of its own, 30 % of the view's size over the view's lower-left
 // corner where the view stands as it opens, framed (its close box closes it) and kept above the
-// view by the window manager, with its own GL context sharing the view's textures. It shows the second camera from the
-// records the frame already took (no ground clutter), and the aircraft's number.
+// view by the window manager, with its own GL context sharing the view's textures. It shows the
+// second camera from the records the frame already took (no ground clutter), and the aircraft's
+// number.
 #include <GL/gl.h>
 
 #include <algorithm>
