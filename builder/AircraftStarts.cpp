@@ -63,6 +63,7 @@ bool MissionBuilder::aircraftTabAction(int tag) {
         aircraft = MBArray.put(index, scratch.take(scratch.size() - 1));
         aircraft->setTimeOfDay(12.0);
         if (ZephModel* ground = terrain()) aircraft->setTerrain(ground);
+        if (auto* flyable = dynamic_cast<FlyableAircraft*>(aircraft)) flyable->setTheNetwork(host_->network());
         const double* first = MBMission.MissionStartLocations[n];
         const double at[3] = {first[0], std::max(first[1], groundAt(first[0], first[2]) + kAboveGround), first[2]};
         setUp(aircraft, at, start);

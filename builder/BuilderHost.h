@@ -10,6 +10,7 @@
 #include "missions/MissionRecord.h"
 
 namespace pellam {
+class NetworkLink;
 class ZephModel;
 }
 
@@ -29,6 +30,8 @@ public:
     // Where the builder's objects load their textures, and who they ask about the world.
     virtual ViewServices* builderView() { return nullptr; }
     virtual ControllerServices* controller() { return nullptr; }
+    // The game's network link, which an aircraft made in the builder reports through as the game's do.
+    virtual NetworkLink* network() { return nullptr; }
     // The game's fog haze (MissionHaze) and the current mission's three cloud layers.
     virtual double missionHaze() { return 0.0; }
     virtual std::array<missions::CloudLayer, 3> missionLayers() { return {}; }

@@ -31,6 +31,7 @@ void BuilderLink::returnTerrain(std::unique_ptr<ZephModel> terrain) {
 // One view and one GL context serve the game and the builder.
 ViewServices* BuilderLink::builderView() { return game_.objectView(); }
 ControllerServices* BuilderLink::controller() { return &game_; }
+NetworkLink* BuilderLink::network() { return &game_.network(); }
 double BuilderLink::missionHaze() { return game_.missionState().MissionHaze; }
 
 std::array<missions::CloudLayer, 3> BuilderLink::missionLayers() {

@@ -17,6 +17,7 @@ public:
     void returnTerrain(std::unique_ptr<ZephModel> terrain) override;
     ViewServices* builderView() override;
     ControllerServices* controller() override;
+    NetworkLink* network() override;
     double missionHaze() override;
     std::array<missions::CloudLayer, 3> missionLayers() override;
     bool reloadUserMissionsWanted() override;

@@ -2,6 +2,7 @@
 // A builder over flat ground 600 ft high, in a game that lends its terrain and counts beeps.
 #include <gtest/gtest.h>
 
+#include "aircraft/NetworkLink.h"
 #include "builder/MissionBuilder.h"
 #include "world/RIDUdidav.h"
 
@@ -12,10 +13,11 @@ struct FlatGround : RIDUdidav {
     double getAltitudeAtX(double, double) override { return 600.0; }
 };
 
-// A game that lends its terrain, counts beeps and has its own fog and clouds.
+// A game that lends its terrain, counts beeps and has its own fog, clouds and network.
 struct TestHost : BuilderHost {
     std::unique_ptr<ZephModel> gameTerrain = std::make_unique<FlatGround>();
     ZephModel* terrain = gameTerrain.get();
+    NetworkLink link;  // the game's network
     int beeps = 0, reloads = 0;
     std::vector<std::string> told;  // notices for the player, in order
     std::array<missions::CloudLayer, 3> layers{{{3, 4000, 4600}, {0, 0, 0}, {4, 9000, 9300}}};
@@ -27,6 +29,7 @@ struct TestHost : BuilderHost {
     std::array<missions::CloudLayer, 3> missionLayers() override { return layers; }
     bool reloadUserMissionsWanted() override { return true; }
     void reloadUserMissions() override { ++reloads; }
+    NetworkLink* network() override { return &link; }
 };
 
 struct BuilderTest : ::testing::Test {

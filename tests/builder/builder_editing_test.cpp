@@ -170,6 +170,7 @@ TEST_F(Editing, AircraftStartsStayAboveTheGroundAndCopyToTheirRestarts) {
     slot.typeItem = 2;  // the triplane
     builder.fromMBMenu(548);
     EXPECT_EQ(typeid(*builder.MBArray.at(4)), typeid(FokkerDr1));
+    EXPECT_EQ(static_cast<FokkerDr1*>(builder.MBArray.at(4))->theNetwork, &host.link);
     EXPECT_GE(pose(4).Position[1], 605);  // a flying start lifts itself clear of the ground
     EXPECT_EQ(builder.MBArray.size(), builder.MBMission.TotalObjects);
     slot.typeItem = 4;  // random: nothing changes until the save
