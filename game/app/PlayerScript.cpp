@@ -171,11 +171,10 @@ bool PlayerScript::step(const Windows& windows, const VADArizodazar2& controller
         e.wheel.y = notches < 0 ? -1 : 1;
         for (int k = 0; k < std::abs(notches); ++k) SDL_PushEvent(&e);
         wait_ = 3;
-    } else if (verb == "point") {  // "point middle": the stick centred, for a player flying with the mouse
+    } else if (line == "point middle") {  // the stick centred, for a player flying with the mouse
         int width = 0, height = 0;
         SDL_GetWindowSize(window, &width, &height);
-        if (line == "point middle") SDL_WarpMouseInWindow(window, width / 2, height / 2);
-        else fail(line, "unknown place");
+        SDL_WarpMouseInWindow(window, width / 2, height / 2);
         wait_ = 3;
     } else if (verb == "button" || verb == "axis") {
         moveJoystick(verb, words, line, joystick);

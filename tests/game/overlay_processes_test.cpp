@@ -73,10 +73,9 @@ std::string openAndCloseTheSecondView(long time, bool byKey) {
 // are small enough to be saved at the quit. The notice gets the arrow, and the flight's hidden
 // pointer comes back as it goes (the windows' arrow once stayed over every flight). The pointer,
 // the stick, goes back to the middle: left on the OK, it flew the aircraft into the ground before
-// the last close on a busy machine. The second
-// view, opened and closed twelve times, stops nothing: on this X server, with no window manager,
-// it takes the keyboard as it opens, and gives it back as it closes, which the game once took for
-// the player leaving, and paused. Closed by its close box it goes as by its key (its close once
+// the last close on a busy machine. The second view, opened and closed twelve times, stops
+// nothing: on this X server, with no window manager, it takes the keyboard as it opens, and gives
+// it back as it closes, which the game once took for the player leaving, and paused. Closed by its close box it goes as by its key (its close once
 // ended the game); the game's own window closed ends the game, the save at quit made.
 TEST_F(OverlayProcesses, AScreenShotPastTheFileSizeLimitIsToldAndTheFlightGoesOn) {
     std::string script = R"(until mission-time 120
