@@ -409,6 +409,12 @@ void GameController::tellPlayer(const std::string& text) {
     ui_.notices.push_back(text);
 }
 
+void GameController::tellPlayerOnce(const std::string& text) {
+    if (std::find(toldOnce_.begin(), toldOnce_.end(), text) != toldOnce_.end()) return;
+    toldOnce_.push_back(text);
+    tellPlayer(text);
+}
+
 bool GameController::saveStore() {
     const bool saved = store_.synchronize();
     tellStoreReports();

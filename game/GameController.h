@@ -143,9 +143,11 @@ public:
     void fromDialogButtons(int tag, Window* cancelFrom = nullptr);
 
     // ---- Notices to the player.
-    // Puts `text` in the game's notice window, each time it is told: a failure met again is told
-    // again. Only a text still waiting there, or on screen, is not queued twice.
+    // Puts `text` in the game's notice window, each time it is told: a failure of the player's own
+    // action met again is told again. Only a text still waiting there, or on screen, is not queued twice.
     void tellPlayer(const std::string& text);
+    // A fault the game meets on its own, again at each mission start or scan: told the first time this run.
+    void tellPlayerOnce(const std::string& text);
     // Saves the store; false when it failed, the player then being told where and why.
     bool saveStore();
 
@@ -331,6 +333,7 @@ private:
     bool placeAboveGround(QNion& pose, bool cockpit, const std::array<double, 3>& nearPlane, double& nearLimit);
     void applyVolume(const char* key, int fallback, void (ControllerSound::*setter)(double));
     platform::RandomStream simulationRandom_;
+    std::vector<std::string> toldOnce_;  // every tellPlayerOnce() text told this run
 };
 
 }  // namespace pellam

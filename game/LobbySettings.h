@@ -36,8 +36,8 @@ struct LobbySettings {
     uint32_t lastCheckForGameTime = 0;       // ticks; 0: never
     std::string gamesListProblem;            // why the last fetch failed; empty when it did not
     long gamesListTimeoutMs = 3000;          // bounds each games-list request, connection included
-    // The announcement's answers told this run, each by its status and the server's words for it
-    // (status 0: no answer, whatever the reason; 200 with "in turns": shown in turns). They come
+    // The announcement's answers told this run: {202, ""} not shown, {200, "in turns"} shown in
+    // turns, {400, "refused"} any refusal, {0, ""} no answer, whatever its words or cause. They come
     // back with each minute's announcement, so each is told once a run.
     std::vector<std::pair<long, std::string>> answersTold;
 

@@ -319,12 +319,13 @@ void VADArizodazar2::applyUserMissions(missions::UserMissionScan&& scan) {
     if (menu.userStartPosition() < 0) return;
     std::vector<std::string> leftOut;
     missions::applyUserMissions(mission_.TheMissions, menu, std::move(scan), &leftOut);
-    // The count once, the reasons file by file in the log: a folder of many bad files is one notice.
+    // The count once, the reasons file by file in the log: a folder of many bad files is one notice,
+    // told once a run, though every scan (each builder close) meets them again.
     if (!leftOut.empty())
-        tellPlayer(std::to_string(leftOut.size()) + (leftOut.size() == 1 ? " mission file" : " mission files") +
-                   " in " + userMissionsFolder() +
-                   " could not be offered in the mission menu. The reason for each is written in the game's log "
-                   "(its standard error output), as a line beginning \"User mission left out\".");
+        tellPlayerOnce(std::to_string(leftOut.size()) + (leftOut.size() == 1 ? " mission file" : " mission files") +
+                       " in " + userMissionsFolder() +
+                       " could not be offered in the mission menu. The reason for each is written in the game's "
+                       "log (its standard error output), as a line beginning \"User mission left out\".");
     checkCampaignsForEnabled();
     if (mission_.CurrentMissionNumber < missions::MissionTable::kFirstUser) return;
     // A user mission is being flown: start it again from its reloaded record, or mission 0.

@@ -80,12 +80,12 @@ bool VADArizodazar2::firstTellingOf(const std::pair<long, std::string>& answer) 
     return true;
 }
 
-// The host hears of each refusal once a run, in the server's words where it gave any: one status
-// may stand for several reasons (429 for this address's games, this network's, or too many
-// requests), and each is told. No answer at all is told once, whatever its cause. A refused game
-// is offered again with each minute's announcement.
+// The host hears of a refusal once a run, in the server's words where it gave any, whatever the
+// later ones say: a refused game is offered again with each minute's announcement, and the answer's
+// status and words may change from one minute to the next. No answer at all is told once too.
 void VADArizodazar2::tellGamesListRefusal(const FetchedPage& answer) {
-    if (!firstTellingOf({answer.status, answer.status == 0 ? std::string() : answer.reason})) return;
+    const bool answered = answer.status != 0;
+    if (!firstTellingOf({answered ? 400 : 0, answered ? "refused" : ""})) return;
     if (answer.status == 0) {
         tellPlayer("The public games list did not answer when your game was announced (" + answer.error +
                    "): players may not find it there. It is announced again each minute.");

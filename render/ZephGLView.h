@@ -106,7 +106,7 @@ public:
     int32_t fmGetTextureFromDiskNSString(const std::string& path, int32_t flag, int32_t size, int32_t depth,
                                          int32_t specialFormatFlag) override;
     int32_t missingTextureSlot() override;
-    void textureMissing(const std::string& text) override { notice(text); }
+    void textureMissing(const std::string& text) override { fault(text); }
     int32_t tryForCustomPaintJobBig(const std::string& name);
     int32_t tryForCustomPaintJobSmall(const std::string& name);
     void glDeleteONETexture(int32_t slot);
@@ -246,7 +246,8 @@ public:
 
     // --- Notices ---
     // Once a frame: what the player must read (a texture or screen shot that failed), oldest
-    // first; a shot that failed beeps and one written plays the shot sound.
+    // first; a shot that failed beeps and one written plays the shot sound. A texture's fault is
+    // here the first time this run only; a shot's, at every shot.
     std::vector<std::string> takeNotices();
     // Called at the end of every frame, before the swap, with the finished picture in the back buffer.
     void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
@@ -387,8 +388,12 @@ protected:
     std::function<void()> frameObserver_;
     uint64_t shotsHeard_ = 0;  // written screen shots whose sound has played
 
-    // To the log and, through takeNotices(), to the player.
+    // To the log and, through takeNotices(), to the player: what went wrong with his own action
+    // (a screen shot), each time.
     void notice(const std::string& text);
+    // To the log each time, and to the player the first time this run: what the view meets on its
+    // own (a texture, the font), which every mission start would meet again.
+    void fault(const std::string& text);
     // The steps of fmGetTextureFromDiskNSString (ZephGLViewTextures.cpp), in order. Those answering
     // an int32_t answer a TextureError on failure.
     void noteErrorsBeforeLoad(const std::string& name);
@@ -403,6 +408,7 @@ protected:
     int32_t storeTexture(int32_t slotNumber, const std::string& name, const TexturePicture& picture,
                          int originalWidth, const TextureFormat& format, bool special);  // the slot
     std::vector<std::string> notices_;
+    std::vector<std::string> faultsTold_;  // every fault() told this run
     platform::WriterThread shotWriter_;  // last: it finishes the shots before the rest goes
 };
 

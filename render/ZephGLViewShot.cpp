@@ -127,4 +127,11 @@ void ZephGLView::notice(const std::string& text) {
     notices_.push_back(text);
 }
 
+void ZephGLView::fault(const std::string& text) {
+    platform::logMessage(text);
+    if (std::find(faultsTold_.begin(), faultsTold_.end(), text) != faultsTold_.end()) return;
+    faultsTold_.push_back(text);
+    notices_.push_back(text);
+}
+
 }  // namespace pellam::render

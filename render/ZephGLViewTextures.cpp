@@ -192,8 +192,8 @@ int32_t ZephGLView::readTexturePicture(const std::string& path, const std::strin
     platform::RGBAImage image;
     if (const int32_t refused = readTextureImage(path, image); refused != 0) return refused;
     if (image.width != image.height || !isTextureEdge(image.width)) {
-        notice("The texture " + name + " is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-               " texels; textures are square, 32 to 1,024 on a side and a power of two.");
+        fault("The texture " + name + " is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+              " texels; textures are square, 32 to 1,024 on a side and a power of two.");
         return kNotSquarePowerOfTwo;
     }
     picture = pictureFromImage(image);
@@ -209,7 +209,7 @@ int32_t ZephGLView::readTextureImage(const std::string& path, platform::RGBAImag
         std::string why;
         const PictureRead read = readPicture(candidate, image, kLargestTexture, why);
         if (read == PictureRead::kRead) return 0;
-        notice("The texture file " + candidate + " is refused: " + why + ".");
+        fault("The texture file " + candidate + " is refused: " + why + ".");
         if (read == PictureRead::kTooLarge) return kNotSquarePowerOfTwo;
     }
     if (found) platform::SystemBeep();
@@ -229,7 +229,7 @@ void ZephGLView::maskTexture(const std::string& path, const std::string& name, c
                               std::to_string(mask.height) + ", not the texture's size: its colour key is used.");
             keyed = true;
         }
-        for (const std::string& text : refused) notice(text);
+        for (const std::string& text : refused) fault(text);
     }
     if (keyed) applyColourKey(picture);
 }
@@ -247,8 +247,8 @@ int32_t ZephGLView::freeTextureSlot(const std::string& name) {
     const int32_t slotNumber = firstFreeSlot(TheTextureMaps_);
     if (slotNumber < 0) {
         platform::SystemBeep();
-        notice("The texture " + name + " is not loaded: all " + std::to_string(kTextureSlots) +
-               " texture places are taken.");
+        fault("The texture " + name + " is not loaded: all " + std::to_string(kTextureSlots) +
+              " texture places are taken.");
         return kTableFull;
     }
     if (slotNumber > kTextureWarnSlot) {
@@ -265,7 +265,7 @@ int32_t ZephGLView::storeTexture(int32_t slotNumber, const std::string& name, co
     if (glName == 0) {
         GLError_ = GL_INVALID_OPERATION;
         platform::SystemBeep();
-        notice("OpenGL refused the texture " + name + ".");
+        fault("OpenGL refused the texture " + name + ".");
         return kGLErrorPending;
     }
     CurrentBoundTextureNumber_ = -1;  // the upload bound its own name

@@ -683,7 +683,7 @@ TEST_F(BuilderWindowTest, TheBuilderFitsTheSmallWindow) {
 // nothing, and the mission shown stays whole. One opened again is told again each time, though not
 // twice over while its notice stands. Then a good one opens; past a file-size limit its Save fails,
 // told each time, the file as it was; with room it saves, and the folder's scan on the writer thread
-// when the builder closes counts the six.
+// when the builder closes counts the six, once a run.
 TEST_F(BuilderWindowTest, DamagedFilesAreRefusedInTurnAndTheMissionShownStaysWhole) {
     builder::MissionBuilder& b = c_->missionBuilder();
     PellamSound sound;  // the beep plays: SDL's dummy driver runs the device's thread
@@ -784,6 +784,23 @@ TEST_F(BuilderWindowTest, DamagedFilesAreRefusedInTurnAndTheMissionShownStaysWho
     ASSERT_EQ(c_->interface().notices.size(), 1u);
     EXPECT_EQ(c_->interface().notices.front().rfind("6 mission files", 0), 0u) << c_->interface().notices.front();
     press("Notice", "OK");
+    // Closed again after another mission is saved, the scan offers it and meets the six again:
+    // the game's own fault, told once a run.
+    const auto& offered = c_->missionWindowControls().toMissionMenuPopUp.items;
+    const size_t before = offered.size();
+    press("Menu", "Mission Builder");
+    press("Mission Builder", "New Mission");
+    choose("World", "The Western Front");
+    pressBuilder("Add World");
+    pressBuilder("Save As");
+    type("Another");
+    pressBuilder("Save Mission/Save");
+    pressBuilder("Close");
+    ASSERT_FALSE(c_->builderWindowOpen());
+    c_->flushUserMissions();
+    frames(2);
+    EXPECT_EQ(offered.size(), before + 1);
+    EXPECT_TRUE(c_->interface().notices.empty());
 }
 
 // A balloon mission built, saved, found in the mission menu and flown, step by step.

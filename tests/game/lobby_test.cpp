@@ -277,10 +277,10 @@ TEST_F(ListedHostTest, AHostPastAFullPageIsToldOnceWhereItsGameStands) {
     EXPECT_EQ(told("in turns"), 1);
 }
 
-// A host the list refuses hears why, in the server's words, once a run for each refusal rather
-// than at every minute's announcement, though several reasons share a status (429 for the
-// address's games, the network's, and the rate); and so when the list does not answer at all.
-TEST_F(ListedHostTest, AHostTheListRefusesIsToldOnceOfEachRefusalWhy) {
+// A host the list refuses hears why, in the server's words, once a run rather than at every
+// minute's announcement, whatever the later refusals say (429 for the address's games, the
+// network's, and the rate; the list full); and once when the list does not answer at all.
+TEST_F(ListedHostTest, AHostTheListRefusesIsToldOnceARunWhateverItsWords) {
     games::ServerOptions options;
     options.limits.gamesPerAddress = 1;
     options.limits.gamesPerBlock = 2;
@@ -308,23 +308,24 @@ TEST_F(ListedHostTest, AHostTheListRefusesIsToldOnceOfEachRefusalWhy) {
     };
     EXPECT_EQ(announced("does not list your game: too many games from this address."), 1);
     EXPECT_EQ(announced("too many games"), 1) << "told once, not every minute";
-    // The address is free, its network is not: another 429, for another reason.
+    // The address is free, its network is not: another 429, for another reason; then the list
+    // full and the rate: the same requests as ever, each refused in other words, none told.
     ASSERT_EQ(list("127.0.0.2", "D", 5000), 200);
     ASSERT_EQ(list("127.0.0.1", "B", 0), 200);
     ASSERT_EQ(list("127.0.0.3", "E", 5000), 200);
-    EXPECT_EQ(announced("does not list your game: too many games from this network."), 1);
-    EXPECT_EQ(announced("too many games from this network"), 1);
+    EXPECT_EQ(announced("too many games from this network"), 0);
+    EXPECT_EQ(announced("too many games from this network"), 0);
     ASSERT_EQ(list("127.0.0.2", "D", 0), 200);
     ASSERT_EQ(list("127.0.0.3", "E", 0), 200);
     for (const char* from : {"127.80.0.1", "127.81.0.1", "127.82.0.1"}) ASSERT_EQ(list(from, "A", 5000), 200);
-    EXPECT_EQ(announced("does not list your game: the list is full."), 1);  // the 7th
-    EXPECT_EQ(announced("does not list your game: too many requests."), 1);
-    EXPECT_EQ(announced("too many requests"), 1);
+    EXPECT_EQ(announced("the list is full"), 0);  // the 7th
+    EXPECT_EQ(announced("too many requests"), 0);
+    EXPECT_EQ(announced("too many requests"), 0);
     const testing::LoopbackSocket gone(false);  // bound, never listening: refused at once
     store_->setString("GamesListServerKey", "127.0.0.1:" + std::to_string(gone.port));
     EXPECT_EQ(announced("did not answer when your game was announced (Couldn't connect to server)"), 1);
     EXPECT_EQ(announced("did not answer"), 1);
-    EXPECT_EQ(notices.size(), 5u);
+    EXPECT_EQ(notices.size(), 2u);
     c->interface().notices.clear();  // read, and closed with their OKs
     EXPECT_EQ(announced("did not answer"), 0);
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 #include "core/DrawHints.h"
 #include "flight/AIRecords.h"
@@ -48,6 +49,12 @@ struct Bombers : ::testing::Test {
         b.setPathStart(1, path.data());
         b.own.speed = speed;
         return b;
+    }
+    // A restarted mission's reset and path start, then the speed the bomber above starts at.
+    void restart(AircoDH4& b) {
+        b.resetModel();
+        b.setPathStart(1, path.data());
+        b.own.speed = AircoDH4::kCruise;
     }
     Target& target(long index, std::array<double, 3> at) {
         auto* t = static_cast<Target*>(w.controller.models.put(index, std::make_unique<Target>()));
@@ -187,6 +194,16 @@ TEST_F(Bombers, RunReleasesFourBombsByTheFallTime) {
     EXPECT_EQ(b.doBombing(), 0);
     for (; b.own.drivePath != 0 && t < 6000; ++t) tick(b, t);
     EXPECT_EQ(b.own.drivePath, 0);  // reached the way point beyond the target
+
+    // Restarted, it drops its four again where and when it first did: no release time is left over.
+    const auto first = std::exchange(pool->drops, {});
+    restart(b);
+    for (t = 1; t < 2000 && pool->drops.size() < 4; ++t) tick(b, t);
+    ASSERT_EQ(pool->drops.size(), 4u);
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(pool->drops[k].time, first[k].time) << k;
+        EXPECT_EQ(pool->drops[k].at, first[k].at) << k;
+    }
 }
 
 TEST_F(Bombers, TargetWordsNameOnlyLivingMissionObjects) {
@@ -214,7 +231,7 @@ TEST_F(Bombers, TargetWordsNameOnlyLivingMissionObjects) {
 }
 
 // Shot down in the air: it keeps flying forward, sinks ever faster, smokes, explodes once on
-// the ground and stays nose-down at 70 degrees over a level scar.
+// the ground and stays nose-down at 70 degrees over a level scar; restarted, it explodes again.
 TEST_F(Bombers, ShotDownItFallsSmokingAndExplodesOnce) {
     point(0, {0, ArmedWorld::kGround + 1000, 90000});
     fakes::RecordingView view;
@@ -238,6 +255,16 @@ TEST_F(Bombers, ShotDownItFallsSmokingAndExplodesOnce) {
     const GLT2FN3FV3FFormat& corner = b.ModelPointsPolys().ThePoints[741];
     EXPECT_NEAR(fakes::bodyToWorld(b, {corner.X, corner.Y, corner.Z})[1] + b.live.attitude.Position[1],
                 ArmedWorld::kGround + 0.5, 1e-3);
+    // Restarted, it sets off with no fall, approach or hold left over, and shot down again it
+    // explodes again.
+    restart(b);
+    EXPECT_EQ(b.own.fall, 0.0);
+    EXPECT_EQ(b.own.closest, 0.0);
+    EXPECT_FALSE(b.own.closer);
+    EXPECT_EQ(b.own.delay, 0.0);
+    b.ThisModel.TheObject.GlobalDeadTime = 5;
+    for (int32_t k = 1; k < 3000 && w.controller.explosions < 2; ++k) tick(b, k);
+    EXPECT_EQ(w.controller.explosions, 2);
 
     // Parked, it stands on its wheels, 2.1 ft up, and stays there; killed, it drops onto its
     // belly and is a wreck within a second.
@@ -246,8 +273,8 @@ TEST_F(Bombers, ShotDownItFallsSmokingAndExplodesOnce) {
     for (int32_t k = 1; k <= 30; ++k) tick(parked, k);
     EXPECT_NEAR(parked.live.attitude.Position[1], ArmedWorld::kGround + AircoDH4::kWheelHeight, 1e-9);
     parked.ThisModel.TheObject.GlobalDeadTime = 31;
-    for (int32_t k = 31; k < 91 && w.controller.explosions < 2; ++k) tick(parked, k);
-    EXPECT_EQ(w.controller.explosions, 2);
+    for (int32_t k = 31; k < 91 && w.controller.explosions < 3; ++k) tick(parked, k);
+    EXPECT_EQ(w.controller.explosions, 3);
 }
 
 // Recorded, replayed from the start and recovered: the live flight goes on exactly as it was.

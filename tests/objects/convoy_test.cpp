@@ -1,5 +1,6 @@
 // A convoy of two lorries and a tank drives a path along the generated roads, round a bend and
-// over the long bridge's deck, without leaving the road or sinking into the ground.
+// over the long bridge's deck, without leaving the road or sinking into the ground; reset, it
+// starts again as it first did.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,6 +49,8 @@ TEST(Convoy, DrivesTheRoadAndTheBridgeDeck) {
     path[0].PointXYZ = {1326.5 * kSquareFeet, 0, 1053.5 * kSquareFeet};
     path[0].Flags = GroundVehicle::kFollowRoads;
     path[0].NextPoint = -1;
+    path[0].PSTargets = 2;         // s to wait before setting off,
+    path[0].PointXYZ[1] = 0.0005;  // give or take half a second
 
     std::vector<std::unique_ptr<GroundVehicle>> convoy;
     convoy.push_back(std::make_unique<TruckWWI>());
@@ -94,6 +97,26 @@ TEST(Convoy, DrivesTheRoadAndTheBridgeDeck) {
         EXPECT_EQ(std::floor(v->live.attitude.Position[0] / kSquareFeet), 1326);
     }
     EXPECT_GT(onDeck, 3 * 3000);
+
+    // Reset as a restarted mission does, each starts again at its start from rest, with no wait,
+    // arrival or heading left from the drive: it waits its 1.5-2.5 s, then sets off 0.01 ft/tick.
+    for (size_t k = 0; k < convoy.size(); ++k) {
+        GroundVehicle& v = *convoy[k];
+        v.resetModel();
+        v.setPathStart(1, path.data());
+        EXPECT_EQ(v.own.currentSpeed, 0.0);
+        EXPECT_EQ(v.own.fallSpeed, 0.0);
+        EXPECT_EQ(v.own.randomDelayValue, 0.0);
+        EXPECT_EQ(v.own.arrivedAtPointTime, 0);
+        EXPECT_EQ(v.own.driveHeading, v.currentHeading());
+        const auto start = v.live.attitude.Position;
+        EXPECT_EQ(start[0], 1323 * kSquareFeet + 900);
+        EXPECT_EQ(start[2], (1044.5 - 1.0 * k) * kSquareFeet);
+        int32_t t = 1;
+        for (; t <= 150 && v.live.attitude.Position[2] == start[2]; ++t) v.callEveryTick(true, t, false);
+        EXPECT_GT(t, 90) << k;
+        EXPECT_NEAR(v.live.attitude.Position[2] - start[2], GroundVehicle::kSpeedStep, 1e-9) << k;
+    }
 }
 
 }  // namespace

@@ -284,6 +284,11 @@ TEST_F(TextureTest, BadFilesAreRefusedFromTheirHeaderWithTheirCodeAndANoticeAndL
             EXPECT_NE(told[0].find(c.logged), std::string::npos) << told[0];
         }
     }
+    // Refused again, as at each mission start: logged, but told the player once a run.
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(load("odd"), kNotSquarePowerOfTwo);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("100 x 100"), std::string::npos);
+    EXPECT_TRUE(view().takeNotices().empty());
     const TextureMaps& after = view().getTextureMapsPtr();
     for (int i = 0; i < kTextureSlots; ++i) EXPECT_EQ(after[i].TextureStatus, before[i].TextureStatus) << i;
 
