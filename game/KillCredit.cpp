@@ -25,7 +25,11 @@ void VADArizodazar2::restartCareer(PilotType& pilot) {
 }
 
 void VADArizodazar2::killCredit() {
-    if (replay_.ReplayFlag || network_->networkAndJoiner()) return;
+    if (replay_.ReplayFlag) return;
+    if (network_->networkAndJoiner()) {
+        closeHostsDeaths();
+        return;
+    }
     PilotType& pilot = pilots_.PilotStats[pilots_.pilotIndex()];
     const bool single = network_->getNetworkMode() == 0;
     bool changed = false;
@@ -106,6 +110,16 @@ void VADArizodazar2::killCredit() {
         a.WhoShotMe = kCredited;
     }
     if (changed) savePilots();
+}
+
+// A joiner's deaths are the host's to credit (his tallies come from the host): each is closed here
+// uncounted as it comes. Left open, the first frame he flies alone after leaving would count it: his
+// own pause's forfeit a death of his and a kill of whoever was then nearest, a slot out of the game
+// he left included.
+void VADArizodazar2::closeHostsDeaths() {
+    for (long i = 0; i < ModelArray::kAircraftSlots; ++i)
+        if (FlyableAircraft* craft = aircraftAt(i + ModelArray::kFirstAircraft))
+            if (Aircraft& a = craft->ThisAircraft; a.TotalHits > a.TotalHitsBeforeDead) a.WhoShotMe = kCredited;
 }
 
 void VADArizodazar2::closeGameOver() {

@@ -69,38 +69,43 @@ void VADArizodazar2::fromNetworkGameJoinButton() {
 
 namespace {
 
+constexpr const char* kBadAddress = "Bad IP Address";
+constexpr const char* kBadHostPort = "The port after the colon must be a whole number from 1 to 65535.";
+
 struct HostAddress {
-    uint32_t address;
-    uint16_t port;
+    uint32_t address = 0;
+    uint16_t port = 0;
+    const char* problem = nullptr;  // why the text was refused; null when it was not
 };
 
 // Four numbers, and the host's port after a colon where it differs from `port`.
-std::optional<HostAddress> hostAddress(std::string_view typed, uint16_t port) {
+HostAddress hostAddress(std::string_view typed, uint16_t port) {
     const size_t colon = typed.rfind(':');
     const auto address = parseIPv4(typed.substr(0, colon));
+    if (!address) return {.problem = kBadAddress};
     const auto given = colon == std::string_view::npos ? std::optional<uint16_t>(port) : parsePort(typed.substr(colon + 1));
-    if (!address || !given) return std::nullopt;
-    return HostAddress{*address, *given};
+    if (!given) return {.problem = kBadHostPort};
+    return {*address, *given};
 }
 
 }  // namespace
 
 void VADArizodazar2::joinAddressEdited() {
-    if (hostAddress(lobby.toNewIPAddress.stringValue, static_cast<uint16_t>(lobby_.NetworkPortNumber)))
+    if (!hostAddress(lobby.toNewIPAddress.stringValue, static_cast<uint16_t>(lobby_.NetworkPortNumber)).problem)
         lobby.addressProblem.clear();
 }
 
 void VADArizodazar2::fromJoinButton() {
     // A refused address stays in the field for mending, the reason beside it.
-    const auto host = hostAddress(lobby.toNewIPAddress.stringValue, static_cast<uint16_t>(lobby_.NetworkPortNumber));
-    if (!host) {
-        lobby.addressProblem = "Bad IP Address";
+    const HostAddress host = hostAddress(lobby.toNewIPAddress.stringValue, static_cast<uint16_t>(lobby_.NetworkPortNumber));
+    if (host.problem) {
+        lobby.addressProblem = host.problem;
         lobby.toNewIPAddress.selectRequested = true;
         platform::SystemBeep();
         return;
     }
     lobby.addressProblem.clear();
-    lobby_.NetworkPortNumber = host->port;
+    lobby_.NetworkPortNumber = host.port;
     int32_t team = 1;
     const RadioMatrix& teams = lobby.toNewJoinTeamRequest;
     for (int cell = 0; cell < 4; ++cell)
@@ -109,7 +114,7 @@ void VADArizodazar2::fromJoinButton() {
     prefs_.DoCheckForGames = lobby.toDontCheckGames.state ? 1 : 0;
     store_.setInteger("CheckForPublicGamesKey", prefs_.DoCheckForGames);
     lobby.toNewJoinerWindow.close();
-    if (!joinNetworkGame(host->address, host->port, team, LobbyControls::kAircraftTags[item]))
+    if (!joinNetworkGame(host.address, host.port, team, LobbyControls::kAircraftTags[item]))
         tellPlayer("The network game could not be joined: " + network_->startError());
 }
 
@@ -120,8 +125,9 @@ void VADArizodazar2::buttonAction() {
         return;
     }
     const PublicGames& game = lobby_.PGames[lobby_.JoinerPublicRow];
-    lobby.toNewIPAddress.stringValue = pageTextForDisplay(game.theIP);
-    lobby_.NetworkPortNumber = static_cast<int32_t>(game.Port);
+    // The game's port goes with its address: the next Join from the lobby, which takes the port
+    // field's port for a plain address, asks the same game.
+    lobby.toNewIPAddress.stringValue = pageTextForDisplay(game.theIP) + ':' + std::to_string(game.Port);
     lobby_.lastCheckForGameTime = 0;
     fromJoinButton();
 }

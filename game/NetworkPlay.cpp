@@ -34,6 +34,8 @@ bool VADArizodazar2::joinNetworkGame(uint32_t address, uint16_t port, int32_t te
 void VADArizodazar2::endNetworkGame() {
     clock_.ShouldNotPlay = false;
     tellServerToEnd();
+    // A joiner's tallies were the host's game's: flying on alone, his kills line starts from none.
+    if (network_->networkAndJoiner()) pilots_.clearTallies();
     network_->closeNetworkRoutines();
     for (long i = ModelArray::kFirstAircraft + 1; i < ModelArray::kDebris; ++i)
         if (ZephModel* aircraft = modelAt(i)) aircraft->setRemoteLocal(0);

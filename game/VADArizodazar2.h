@@ -297,6 +297,7 @@ private:
     void showWin(const missions::MissionData& mission, int32_t now);
     void storeCompletedList(const std::vector<std::string>& list);
     void restartCareer(PilotType& pilot);
+    void closeHostsDeaths();  // a joiner's: every aircraft's death closed uncounted
     void closeGameOver();
     void fillPilotRow(int i);
     // The overlay's patched templates.

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "net/EngineServices.h"
@@ -15,6 +17,22 @@ constexpr int32_t kNamesWindow = 600, kNamesEvery = 60;
 constexpr int32_t kDeclineRemembered = 3600;
 constexpr int kQuitRounds = 10;
 constexpr int32_t kHostQuitGap = 3, kJoinerQuitGap = 20;
+
+// A join whose requests go unanswered says so as its third goes, 602 ticks (10 s) after the
+// first, naming where it asks: a mistyped address or port is asking nobody. It asks on.
+constexpr int kRequestsBeforeTold = 3;
+constexpr std::string_view kNoAnswerHead = "No host has answered at ", kNoAnswerTail = " yet, still asking";
+constexpr size_t kLongestEndpoint = sizeof "255.255.255.255:65535" - 1;
+// A line shows 79 characters across the view at the largest text size.
+static_assert(kNoAnswerHead.size() + kLongestEndpoint + kNoAnswerTail.size() <= 79);
+
+// "203.0.113.5:4900": an address in host order and a port.
+std::string endpointText(uint32_t address, uint16_t port) {
+    char text[kLongestEndpoint + 1];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u:%u", address >> 24, (address >> 16) & 0xFF, (address >> 8) & 0xFF,
+                  address & 0xFF, unsigned{port});
+    return text;
+}
 
 }  // namespace
 
@@ -38,6 +56,8 @@ void BSDNetworkSockets::SendIwantToPlay(uint32_t hostAddress) {
     r.aircraftType = static_cast<uint8_t>(JoinerAircraftType);
     const SendSlot slot = nextSendSlot();
     sendDataPacket(hostAddress, slot.first(buildJoinRequest(r, PlayerNameString, slot)));
+    if (++JoinRequestsSent == kRequestsBeforeTold)
+        notice(std::string(kNoAnswerHead) + endpointText(hostAddress, CurrentPort) + std::string(kNoAnswerTail), 4);
 }
 
 bool BSDNetworkSockets::AcceptJoiner(uint32_t address, int joiner) {

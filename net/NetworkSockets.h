@@ -164,7 +164,8 @@ public:
     void setNetworkPlayDelay(int32_t ticks) { NetworkPlayDelay = ticks; }
 
     // ---- Setup packets and their repeat schedules (NetworkSetup.cpp). Addresses in host order.
-    // A join request to the host, at most once per 301 ticks.
+    // A join request to the host, at most once per 301 ticks; the waiting line says so when a
+    // third goes with none answered.
     void SendIwantToPlay(uint32_t hostAddress);
     // Takes joiner n (1..7) into the game and sends the accept; false (and a beep) when every
     // joiner slot is taken or n is out of range. The caller has set its address and port.
@@ -393,6 +394,7 @@ private:
     int NextJoiner = 1;
     int32_t IWantToPlayTime = 0, NextDoANew = 0, NextSendPlayerNames = 0, TimeOfSendPlayerNames = 0;
     bool askedToPlay_ = false;        // IWantToPlayTime has been set at least once
+    int JoinRequestsSent = 0;         // join requests sent since this game's start
     bool playerNamesOpened_ = false;  // TimeOfSendPlayerNames has been set at least once
 };
 

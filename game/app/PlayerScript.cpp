@@ -384,6 +384,14 @@ void PlayerScript::expect(std::istringstream& words, const std::string& line, co
             shown += " \"" + one + "\"";
         }
         fail(line, "the overlay holds" + (shown.empty() ? std::string(" nothing") : shown));
+    } else if (what == "message") {
+        std::string text, shown;
+        std::getline(words >> std::ws, text);
+        if (until("message " + text, controller)) return;
+        if (const ControllerNetwork::MessageLinesPtr lines = controller.network().getMessageLines())
+            for (int n = 1; n < 5; ++n)
+                shown += " \"" + std::string(reinterpret_cast<const char*>(lines[n] + 1), lines[n][0]) + "\"";
+        fail(line, "the message lines hold" + shown);
     } else {
         fail(line, "unknown expectation");
     }

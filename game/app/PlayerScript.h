@@ -32,6 +32,7 @@
 //   expect drawn TEXT        the flight overlay over the last frame shown holds TEXT ("Paused",
 //                            "Replay:", "#8B: 0" of a kills line)
 //   expect whole WINDOW      that window is drawn, whole inside the game's window
+//   expect message TEXT      a network message line holds TEXT now
 //   close view|second        the window manager's close (WM_DELETE_WINDOW) of the game's window or
 //                            of the second view (which it waits to be open); after the game's
 //                            window nothing more may be played: the game has ended

@@ -1,7 +1,8 @@
 // A public game tried as new players would: the games-list server started from its program, one
 // game hosts a listed, unattended game from the lobby, a second finds it in the join window's
 // table and joins it from its row and says so; the host ends the game, the joiner is told, and the
-// game leaves the list.
+// game leaves the list. The joiner's next Join from the lobby asks the same address and port, where
+// no game is now: after a while the waiting line says so, naming them, and End Network Game leaves.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -89,7 +90,7 @@ TEST(LobbyProcesses, AListedGameIsFoundJoinedFromTheTableAndLeavesTheListAtItsEn
     // found free; should another program take it first, the game says so, and it is started again
     // with another.
     pid_t host = -1;
-    int listed = -1, hostAttempt = 0;
+    int listed = -1, hostAttempt = 0, hostPort = 0;
     for (int attempt = 0; attempt < 20 && listed != 1; ++attempt) {
         hostAttempt = attempt;
         const fs::path hostFolder = folder / ("host" + std::to_string(attempt));
@@ -100,6 +101,7 @@ TEST(LobbyProcesses, AListedGameIsFoundJoinedFromTheTableAndLeavesTheListAtItsEn
             ASSERT_TRUE(probe.open(0, &error)) << error;
             free = probe.localPort();
         }
+        hostPort = free;
         host = startGame(hostFolder, base, "Lothar",
                          "frames 30\nkey p\nclick Menu|Game\nclick Game|Network Game\n"
                          "click Network Game|List publicly\nclick Network Game|Host unattended\n"
@@ -124,7 +126,12 @@ TEST(LobbyProcesses, AListedGameIsFoundJoinedFromTheTableAndLeavesTheListAtItsEn
                                    "frames 30\nkey p\nclick Menu|Game\nclick Game|Network Game\n"
                                    "click Network Game|Join...\nuntil public-games 1\n"
                                    "click Join a Network Game|Join row 1\nuntil joined\n"
-                                   "key m\ntype in from the list\nkey Return\nuntil alone\nquit\n",
+                                   "key m\ntype in from the list\nkey Return\nuntil alone\nexpect paused\n"
+                                   "click Menu|Game\nclick Game|Network Game\nclick Network Game|Join...\n"
+                                   "click Join a Network Game|Join\nuntil message No host has answered\n"
+                                   "expect message 127.0.0.1:" + std::to_string(hostPort) + " yet\n"
+                                   "click Menu|Game\nclick Game|Network Game\nclick End Network Game|OK\n"
+                                   "until alone\nquit\n",
                                    12301, ownScreen);
     waitingFor("the joiner's end");
     const int joined = finishProcess(joiner);

@@ -72,13 +72,16 @@ TEST_F(LobbyTest, OnlyWholePortsAndFourPartAddressesWithAnyPortStartAGame) {
     EXPECT_TRUE(c->lobbyControls().toNewJoinerWindow.open);
     EXPECT_EQ(store_->stringForKey("NetworkPortNumberKey"), "5000");
 
-    // A refused address stays in the field, the reason beside it.
+    // A refused address stays in the field, the reason beside it: the address's, or the port's.
     for (const char* bad : {"192.168.1", "10.0.0.1.5", "pellam.example.org", "1.2.3.256", "1.2..3", "1.2.3.-4",
-                            "1.2.3.4:", "1.2.3.4:0", "1.2.3.4:70000", "1.2.3.4:12x"}) {
+                            "1.2.3:80", "1.2.3.4:", "1.2.3.4:0", "1.2.3.4:70000", "1.2.3.4:12x"}) {
         c->lobbyControls().toNewIPAddress.stringValue = bad;
         c->fromJoinButton();
         EXPECT_EQ(c->lobbyControls().toNewIPAddress.stringValue, bad);
-        EXPECT_EQ(c->lobbyControls().addressProblem, "Bad IP Address") << bad;
+        const bool badPort = std::string_view(bad).starts_with("1.2.3.4:");
+        EXPECT_EQ(c->lobbyControls().addressProblem,
+                  badPort ? "The port after the colon must be a whole number from 1 to 65535." : "Bad IP Address")
+            << bad;
     }
     EXPECT_TRUE(net.starts.empty());
     c->lobbyControls().toNewIPAddress.stringValue = " 192.168.1.20 ";

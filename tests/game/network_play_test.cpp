@@ -761,7 +761,8 @@ TEST_F(NetworkPlay, TheHostsCameraStaysPutAsAJoinerAsksJoinsAndLeaves) {
 // mission's own aircraft in his slot, with none of his kills. He joins again at once and keeps
 // his slot while his last game's quits still come in, and from his asking on no frame of his
 // shows the kills he left with; the host ends his game and at once hosts again on his port, and
-// the joiner, told, joins the new one.
+// the joiner, told, joins the new one. Each time he leaves, his kills line keeps none of the game
+// he left, and a pause's forfeit in it counts nothing once he flies alone.
 TEST_F(NetworkPlay, TheHostsLinesAndSlotsFollowWhoIsIn) {
     Player lothar(dir.path() / "host", "Lothar"), roy(dir.path() / "joiner", "Roy");
     players = {&lothar, &roy};
@@ -789,6 +790,10 @@ TEST_F(NetworkPlay, TheHostsLinesAndSlotsFollowWhoIsIn) {
     ASSERT_TRUE(until([&] { return roy.line(5).substr(12, 2) == " 2"; }));
     leave(roy);
     ASSERT_TRUE(until([&] { return lothar.link().numberOfJoiners() == 0; }));
+    const auto noKills = [&] {
+        for (int n = 0; n < 8; ++n) EXPECT_EQ(roy.line(5).substr(size_t(12 + 9 * n), 2), " 0") << roy.line(5);
+    };
+    noKills();  // alone again: none of the game he left
     EXPECT_EQ(lothar.link().getOthersInGameOver(), 0) << "nobody left to wait for";
     EXPECT_EQ(lothar.line(4), "Waiting for Joiners to arrive.");
     EXPECT_EQ(lothar.c->pilotScoring().AircraftResults[1], (std::array<int32_t, 2>{2, 1}));
@@ -826,6 +831,15 @@ TEST_F(NetworkPlay, TheHostsLinesAndSlotsFollowWhoIsIn) {
     players = {&lothar, &roy};
     hostPlayer = &lothar;
     comeBack();
+
+    // He pauses in play, forfeiting his aircraft, and leaves: his lone flight counts none of it.
+    const int32_t deaths = roy.c->pilotScoring().current().TotalDeaths;
+    for (int press = 0; press < 2; ++press) roy.c->sendCommand(input::CommandNumber::PauseFlyGameToggle, kKeyDown);
+    run(20);
+    leave(roy);
+    run(20);
+    noKills();
+    EXPECT_EQ(roy.c->pilotScoring().current().TotalDeaths, deaths);
 }
 
 // Everybody hears of a newcomer as it is taken in, before it has said a word: he is listed as
