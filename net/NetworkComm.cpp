@@ -26,10 +26,10 @@ constexpr int32_t kSilence = 3600;         // ticks without a word before a peer
 constexpr int32_t kNoticeSound = 15, kNoticeVolume = 200;
 // Newcomers' join requests answered for each tick since the last frame, at most (and no more than
 // the 128 the ring keeps): 1,920 a second whether the host draws 60 frames a second or 20
-// (paused), 128 a frame below 15 frames a second.
-// Each answer is a datagram sent or a prompt put up, never a wait; a flood of requests draws no
-// more answers than that from here.
-constexpr int kNewcomersPerTick = 32;
+// (paused), 128 a frame below 15 frames a second; of them, of one address, 2 a tick, whatever
+// ports it cycles. Each answer is a datagram sent or a prompt put up, never a wait; a flood of
+// requests draws no more answers than that from here, one address's 120 a second.
+constexpr int kNewcomersPerTick = 32, kOneAddressPerTick = 2;
 
 bool validTeam(int32_t team) { return team >= 1 && team <= 4; }
 bool validType(int32_t type) { return type == 55 || type == 64 || type == 77; }
@@ -121,9 +121,10 @@ void BSDNetworkSockets::NetworkComm(int32_t missionTime) {
 
 // A player's own (a joiner whose accept was lost asks again), then those of others: newcomers,
 // those asking least hard first, so that a flood of requests delays one at most, unless its
-// senders ask as he does (net/ReceiveRing.h). One put to the host player this frame leaves the
-// rest unread until he (or the automatic host) has answered it: read now, they would be
-// dropped, as those are that come while a request waits.
+// senders are on many addresses and ask as he does (net/ReceiveRing.h). One put to the host
+// player ends the reading for this frame, the rest left unread: the automatic host answers it
+// before the next frame, which reads them; while a human host has not, the next frames read
+// them and drop them unanswered, as they do all that come while a request waits.
 void BSDNetworkSockets::takeJoinRequests(int32_t now) {
     ReceivedPacket request;
     for (int k = 0; k < ReceiveRing::kPeers; ++k)
@@ -131,9 +132,17 @@ void BSDNetworkSockets::takeJoinRequests(int32_t now) {
     const int32_t ticks = std::clamp(ticksBetween(RequestsTakenTick, now), 1, ReceiveRing::kRequests / kNewcomersPerTick);
     RequestsTakenTick = now;
     const bool waiting = JoinerPending != 0;
+    // The addresses read from this frame and how often; those that have had their share passed over.
+    std::array<uint32_t, ReceiveRing::kRequests> readFrom, spent;
+    std::array<int, ReceiveRing::kRequests> reads{};
+    size_t addresses = 0, full = 0;
     for (int n = 0; n < ticks * kNewcomersPerTick && (waiting || JoinerPending == 0); ++n) {
-        if (!ring_.takeNewcomersRequest(&request)) break;
+        if (!ring_.takeNewcomersRequest(&request, {spent.data(), full})) break;
         ++PacketsIn;
+        const uint32_t address = request.from.address;
+        const size_t a = static_cast<size_t>(std::find(readFrom.begin(), readFrom.begin() + addresses, address) - readFrom.begin());
+        if (a == addresses) readFrom[addresses++] = address;
+        if (++reads[a] == ticks * kOneAddressPerTick) spent[full++] = address;
         admit(request, now);
     }
 }

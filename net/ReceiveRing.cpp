@@ -13,23 +13,30 @@ bool same(platform::UdpEndpoint a, platform::UdpEndpoint b) { return a.address =
 
 using platform::ticksBetween;
 
-// How hard a sender asks, against the game's own pace of one request every 301 ticks.
+// How hard a sender, or an address, asks, against the game's own pace of one request every 301
+// ticks.
 constexpr float kHalfLife = 300.0f;  // ticks after which a request weighs half as much
 // Earlier requests' weight at most for a sender asking no faster than the game. One asking at the
 // game's pace stays near 1; the slack lets its requests come up to 46 ticks early: at or below
-// it stays one asking every 255 ticks or more, and one asking a second time after 204 or more.
+// it stays one asking every 255 ticks or more (254.4 at the limit), and one asking a second time
+// after 204 or more.
 constexpr float kGentle = 1.25f;
 constexpr float kMostAsks = 60000.0f;
 constexpr int32_t kRemembered = 600;  // ticks: a newcomer's next request comes within 303
 // Ranks of a join request: the lower, the sooner served and the later pushed out.
 constexpr uint32_t kAsksAgainGently = 0, kAsksFirst = 1, kAsksHarder = 2;
 
+// Earlier requests' weight as of `arrival`, the request of `last` counted and weighed down.
+float weighAgain(float asks, int32_t last, int32_t arrival) {
+    const float since = static_cast<float>(std::max(ticksBetween(last, arrival), 0));
+    return std::min((asks + 1.0f) * std::exp2(-since / kHalfLife), kMostAsks);
+}
+
 }  // namespace
 
 ReceiveRing::ReceiveRing()
     : peerSlots_(std::make_unique<PeerSlots>()),
       requests_(std::make_unique<std::array<Slot, kRequests>>()),
-      senders_(std::make_unique<std::array<Sender, kSenderSets * kSenderWays>>()),
       salt_(std::random_device{}()) {}
 
 int ReceiveRing::peerOf(platform::UdpEndpoint from) const {
@@ -38,25 +45,56 @@ int ReceiveRing::peerOf(platform::UdpEndpoint from) const {
     return -1;
 }
 
-uint32_t ReceiveRing::rankRequest(platform::UdpEndpoint from, int32_t arrival) {
+uint32_t ReceiveRing::place(platform::UdpEndpoint from) const {
     uint32_t h = (from.address * 0x9E3779B1u) ^ (from.port * 0x85EBCA77u) ^ salt_;
     h = (h ^ (h >> 16)) * 0x7FEB352Du;
     h = (h ^ (h >> 15)) * 0x846CA68Bu;
-    Sender* const set = senders_->data() + static_cast<size_t>((h ^ (h >> 16)) % kSenderSets) * kSenderWays;
+    return h ^ (h >> 16);
+}
+
+uint32_t ReceiveRing::rankRequest(platform::UdpEndpoint from, int32_t arrival) {
+    if (!tables_) return kAsksFirst;  // no game started: nothing remembered
+    // Weighed by its address and by its address and port alike, the heavier counting: cycling
+    // ports, one address asks as hard as all its ports together.
+    const float address = addressAsks(from.address, arrival);
+    Sender* const set = tables_->senders.data() + static_cast<size_t>(place(from) % kSenderSets) * kSenderWays;
     Sender* entry = std::find_if(set, set + kSenderWays, [&](const Sender& s) {
         return s.address != 0 && s.address == from.address && s.port == from.port;
     });
-    if (entry == set + kSenderWays) {
-        entry = entryToForget(set, arrival);
-        if (!entry) return kAsksFirst;  // not remembered: every one there may be a newcomer
-        *entry = {from.address, from.port, arrival, 1.0f};
-        return kAsksFirst;
+    float asks = 0;  // a first request's: its address alone weighs
+    const bool first = entry == set + kSenderWays;
+    if (first) {
+        // Not remembered when there is no room for it, nor while its address asks harder than
+        // the game: its requests rank by the address then, and a port-cycling flood takes no room.
+        entry = address <= kGentle ? entryToForget(set, arrival) : nullptr;
+        if (entry) *entry = {from.address, from.port, arrival, 1.0f};
+    } else {
+        asks = entry->asks = weighAgain(entry->asks, entry->last, arrival);
+        entry->last = arrival;
     }
-    const float since = static_cast<float>(std::max(ticksBetween(entry->last, arrival), 0));
-    entry->asks = std::min((entry->asks + 1.0f) * std::exp2(-since / kHalfLife), kMostAsks);
-    entry->last = arrival;
-    if (entry->asks <= kGentle) return kAsksAgainGently;
-    return kAsksHarder + static_cast<uint32_t>(entry->asks * 4.0f);
+    const float heavier = std::max(asks, address);
+    if (heavier > kGentle) return kAsksHarder + static_cast<uint32_t>(heavier * 4.0f);
+    return first ? kAsksFirst : kAsksAgainGently;
+}
+
+// An address arriving takes the place of the lightest of its set, by its weight now, so that the
+// heaviest askers stay remembered whatever else comes: one forgotten would rank by its ports alone.
+float ReceiveRing::addressAsks(uint32_t address, int32_t arrival) {
+    Sender* const set =
+        tables_->addresses.data() + static_cast<size_t>(place({address, 0}) % kAddressSets) * kSenderWays;
+    Sender* lightest = nullptr;
+    float lightestNow = 0;
+    for (Sender* s = set; s != set + kSenderWays; ++s) {
+        if (s->address == address) {
+            s->asks = weighAgain(s->asks, s->last, arrival);
+            s->last = arrival;
+            return s->asks;
+        }
+        const float now = s->address == 0 ? -1.0f : weighAgain(s->asks, s->last, arrival);
+        if (!lightest || now < lightestNow) lightest = s, lightestNow = now;
+    }
+    *lightest = {address, 0, arrival, 1.0f};
+    return 1.0f;
 }
 
 // Worth keeping: a sender heard within 600 ticks that asks no faster than the game, among them
@@ -79,16 +117,28 @@ ReceiveRing::Sender* ReceiveRing::entryToForget(Sender* set, int32_t arrival) {
 }
 
 ReceiveRing::Slot* ReceiveRing::requestSlotFor(platform::UdpEndpoint from, uint32_t rank) {
-    Slot *spare = nullptr, *worst = nullptr;
+    // The sooner pushed out of two unread: the higher rank, else the newer.
+    const auto worse = [](const Slot* a, const Slot& b) {
+        return !a || b.rank > a->rank || (b.rank == a->rank && b.packet.order > a->packet.order);
+    };
+    Slot *own = nullptr, *spare = nullptr, *worst = nullptr, *worstOfAddress = nullptr;
+    int held = 0;  // unread requests of its address
     for (Slot& slot : *requests_) {
-        if (slot.packet.order != 0 && same(slot.packet.from, from)) return &slot;
+        // Its own, unread if it has one so: one it had read may have been passed over since.
+        if (slot.packet.order != 0 && same(slot.packet.from, from) && (!own || slot.unread)) own = &slot;
         if (!slot.unread) {
             if (!spare || slot.packet.order < spare->packet.order) spare = &slot;
-        } else if (!worst || slot.rank > worst->rank ||
-                   (slot.rank == worst->rank && slot.packet.order > worst->packet.order)) {
-            worst = &slot;
+            continue;
         }
+        if (slot.packet.from.address == from.address) {
+            ++held;
+            if (worse(worstOfAddress, slot)) worstOfAddress = &slot;
+        }
+        if (worse(worst, slot)) worst = &slot;
     }
+    if (own && own->unread) return own;
+    if (held >= kAddressShare) return worstOfAddress->rank > rank ? worstOfAddress : nullptr;
+    if (own) return own;
     if (spare) return spare;
     return worst->rank > rank ? worst : nullptr;
 }
@@ -171,12 +221,13 @@ void ReceiveRing::forgetFrom(int peer, uint8_t type, uint64_t order) {
     if (slot.packet.order <= order) slot.unread = false;
 }
 
-bool ReceiveRing::takeNewcomersRequest(ReceivedPacket* out) {
+bool ReceiveRing::takeNewcomersRequest(ReceivedPacket* out, std::span<const uint32_t> passOver) {
     std::lock_guard lock(mutex_);
     Slot* chosen = nullptr;
     for (Slot& slot : *requests_) {
         if (slot.unread && (!chosen || slot.rank < chosen->rank ||
-                            (slot.rank == chosen->rank && slot.packet.order < chosen->packet.order)))
+                            (slot.rank == chosen->rank && slot.packet.order < chosen->packet.order)) &&
+            std::find(passOver.begin(), passOver.end(), slot.packet.from.address) == passOver.end())
             chosen = &slot;
     }
     if (!chosen) return false;
@@ -189,7 +240,12 @@ void ReceiveRing::clear() {
     std::lock_guard lock(mutex_);
     forEachSlot([](Slot& slot) { slot = Slot{}; });
     peers_ = {};
-    senders_->fill({});
+    if (!tables_) {
+        tables_ = std::make_unique<Tables>();  // made zeroed, once: a game that never starts has none
+    } else {
+        tables_->senders.fill({});
+        tables_->addresses.fill({});
+    }
     next_ = 0;
     dropped_ = stored_ = 0;
 }

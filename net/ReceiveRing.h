@@ -8,23 +8,36 @@
 // overwrite or outdate one. Nor do join requests, kept apart by sender, so that no other traffic
 // overwrites a newcomer's. The ring holds the rest, none of which the game acts on.
 //
-// Join requests: the newest of each of up to 128 senders, beside a table of the senders that asked
-// lately (up to 131,072 of them) and how hard each asks, measured against the game's own pace: a
-// joiner asks once every 301 ticks from one address and port. A sender asking again no faster
-// than that is served first, then one asking for the first time, then the others, the hardest
-// last; the hardest askers' requests make room first. A sender heard within 600 ticks (a
-// newcomer asks again 301 to 303 ticks after his last request) and asking no faster than the game
-// is never forgotten for another: once a newcomer is remembered, no flood can make his next
-// request look like a first, nor push it out. He goes unremembered only when the eight entries
-// his address and port may take all hold such senders, as ever-new senders arriving faster than
-// some 100 a tick may leave them; his request then counts as a first, and he is remembered at a
-// later one.
+// Join requests: the newest of each of up to 128 senders (an address and port), of which no
+// address holds more than 8 unread, beside tables of the senders (up to 131,072) and the addresses
+// (up to 16,384) that asked lately, and how hard each asks, measured against the game's own pace:
+// a joiner asks once every 301 ticks from one address and port. A request weighs as the heavier
+// of its sender and its address, so one address cycling its ports asks as hard as all of them
+// together. Served first is a sender asking again when it and its address each ask no faster
+// than the game (again 255 ticks or more apart, or a second time 204 or more after the first),
+// then a first request from an address asking no faster, then the others, the hardest last; the
+// hardest askers' requests make room first, only among its own address's when that address
+// holds 8. The game reads 32 a tick, no more than 2 of them of one address.
 //
-// What cannot be told apart without a change to the wire is senders asking as a newcomer does,
-// every 301 ticks or a little faster, faster between them than the host reads (32 a tick): a
-// newcomer then waits his turn among them, and may wait in vain.
+// A sender heard within 600 ticks (a newcomer asks again 301 to 303 ticks after his last
+// request) and asking no faster than the game is never forgotten for another: once a newcomer
+// alone on his address is remembered, no flood can make his next request look like a first, nor
+// push it out. He goes unremembered only when the eight entries his address and port may take
+// all hold such senders, as ever-new senders on many addresses arriving faster than some 100 a
+// tick may leave them; his request then counts as a first, and he is remembered at a later one.
+// A sender is not remembered while its address asks harder than the game: it ranks by the
+// address then. An address arriving takes the place of the lightest of the eight its own may
+// take, so the hardest stay remembered. Players behind one address (a shared router) rank by
+// its weight: after newcomers on addresses of their own, before any address asking harder.
 //
-// Memory, made once: 270 slots of 536 bytes (141 KB) and the sender table, 16 bytes a sender (2 MB).
+// What cannot be told apart without a change to the wire is senders on very many addresses, each
+// asking no faster than a newcomer: any sender asking again 255 ticks or more apart, on an
+// address asking no faster, ranks with a newcomer. 128 requests are kept and 32 read a tick:
+// when such senders ask faster than that between them, a newcomer waits his turn among them,
+// and may wait in vain.
+//
+// Memory, made once: 270 slots of 536 bytes (141 KB) with the ring; the tables, 16 bytes an entry
+// (2 MB of senders, 256 KB of addresses), at the first clear(), when the game first hosts or joins.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -51,17 +64,19 @@ public:
     static constexpr int kSlots = 38;
     static constexpr int kPeers = 8;  // host numbering: the host 0, the joiners 1..7
     static constexpr int kRequests = 128;                          // join requests kept, one a sender
+    static constexpr int kAddressShare = 8;                        // of them unread, of one address at most
     static constexpr int kSenderSets = 16384, kSenderWays = 8;     // senders remembered: 131,072
+    static constexpr int kAddressSets = 2048;                      // addresses remembered: 16,384
     using Peers = std::array<platform::UdpEndpoint, kPeers>;
 
     ReceiveRing();
 
     // A peer's datagram replaces the one kept of its type from that peer, read or not; so does
     // anybody else's join request the one kept from that sender. When 128 senders' requests wait
-    // unread, a new sender's pushes out the one of the sender asking hardest, unless it asks as
-    // hard itself (then it is the one that goes). Anything else goes into the next ring slot,
-    // overwriting the one stored 38 datagrams ago. False (nothing stored) when the datagram is
-    // not a whole packet.
+    // unread, or 8 of its address's, a new sender's pushes out the one asking hardest of them,
+    // unless it asks as hard itself (then it is the one that goes). Anything else goes into the
+    // next ring slot, overwriting the one stored 38 datagrams ago. False (nothing stored) when
+    // the datagram is not a whole packet.
     bool store(std::span<const uint8_t> datagram, int32_t arrival, platform::UdpEndpoint from);
 
     // Who the peers are: entry k the address and port of peer k, address 0 for none. A peer whose
@@ -73,11 +88,13 @@ public:
     bool takeNewestFrom(int peer, uint8_t type, ReceivedPacket* out);
     // Marks read the packet of `type` kept from peer `peer` if it came no later than `order`.
     void forgetFrom(int peer, uint8_t type, uint64_t order);
-    // An unread join request from somebody who is no peer, copied out and marked read: of the
-    // sender that asks least hard (one asking again at the game's pace, then one asking for the
-    // first time), then the one that has waited longest.
-    bool takeNewcomersRequest(ReceivedPacket* out);
-    // Forgets everything: every slot empty, no peers, the next datagram goes into ring slot 0.
+    // An unread join request from somebody who is no peer and on no address of `passOver`, copied
+    // out and marked read: of the sender that asks least hard (one asking again at the game's
+    // pace, then one asking for the first time), then the one that has waited longest.
+    bool takeNewcomersRequest(ReceivedPacket* out, std::span<const uint32_t> passOver = {});
+    // Forgets everything: every slot empty, no peers, no sender remembered, the next datagram
+    // goes into ring slot 0. The first makes the tables of senders; until then every join
+    // request ranks as a first.
     void clear();
 
     long dropped() const;  // datagrams refused by store() since the last clear
@@ -89,22 +106,30 @@ private:
         bool unread = false;
         uint32_t rank = 0;  // a join request's: the lower, the sooner served and the later pushed out
     };
-    // A sender of join requests. `asks` weighs its earlier requests, each counting 1 when sent and
-    // half as much after every 300 ticks, and 1 before its first (taken to have asked as the game
-    // does): about 1 for a sender asking every 301 ticks, 6.7 for one asking every second.
+    // A sender of join requests, or an address (port 0) with all its ports. `asks` weighs its
+    // earlier requests, each counting 1 when sent and half as much after every 300 ticks, and 1
+    // before its first (taken to have asked as the game does): about 1 for a sender asking every
+    // 301 ticks, 6.7 for one asking every second.
     struct Sender {
         uint32_t address = 0;  // 0: none
         uint16_t port = 0;
         int32_t last = 0;  // arrival tick of its last request
         float asks = 0;    // as of `last`
     };
+    struct Tables {
+        std::array<Sender, kSenderSets * kSenderWays> senders;
+        std::array<Sender, kAddressSets * kSenderWays> addresses;
+    };
     static constexpr int kTypes = 13;  // packet types 1..12; 0 is never stored
     using PeerSlots = std::array<std::array<Slot, kTypes>, kPeers>;
     // The peer `from` is, or -1; the join request slot for `from`. Under the lock.
     int peerOf(platform::UdpEndpoint from) const;
-    // The request's rank, its sender's table entry brought up to date; the slot for it, or null
-    // when it is itself the one to go.
+    // The request's rank, its sender's and its address's table entries brought up to date; the
+    // slot for it, or null when it is itself the one to go.
     uint32_t rankRequest(platform::UdpEndpoint from, int32_t arrival);
+    uint32_t place(platform::UdpEndpoint from) const;  // a hash, salted
+    // The address's earlier requests' weight, its entry brought up to date or made.
+    float addressAsks(uint32_t address, int32_t arrival);
     // The table entry for a sender not in it, or null when every entry is worth more kept.
     static Sender* entryToForget(Sender* set, int32_t arrival);
     Slot* requestSlotFor(platform::UdpEndpoint from, uint32_t rank);
@@ -117,8 +142,8 @@ private:
     std::unique_ptr<PeerSlots> peerSlots_;  // made once; a peer's newest of each type
     Peers peers_{};
     std::unique_ptr<std::array<Slot, kRequests>> requests_;  // made once; join requests from no peer
-    std::unique_ptr<std::array<Sender, kSenderSets * kSenderWays>> senders_;  // made once
-    uint32_t salt_ = 0;  // mixed into a sender's place in the table, so a flood cannot aim at one
+    std::unique_ptr<Tables> tables_;  // made at the first clear()
+    uint32_t salt_ = 0;  // mixed into a sender's place in the tables, so a flood cannot aim at one
     int next_ = 0;  // ring slot of the next datagram
     long dropped_ = 0, stored_ = 0;
 };

@@ -2,16 +2,18 @@
 // loopback: a host (accepting as the automatic host does) and a joiner in play, each with its
 // frames on a thread of its own, the host's 60 a second or, as the game's while paused, 20. A flood
 // from 127.0.0.2 (another machine, as the host sees it) sends join requests of another version,
-// each one declined: `senders` sockets each asking every `every` ticks, or, given `new`, `rate`
+// each one declined: `senders` sockets each asking every `every` ticks; given `new`, `rate`
 // requests a second each from a socket of its own, on 127.0.0.2 to 127.0.0.251 in turn, so that no
-// address and port asks twice within minutes (one address's ports, taken in turn from the
-// system's 28,232, come round again within 3 s at 10,000 a second). Once every sender
-// has asked, newcomers ask one after another as the game does (every 301 ticks), each given up to
-// 14 s: the time from its start to its acceptance, or "none". Also the flood's rate as sent, the
-// datagrams the host received a second, the host data the joiner in play applies a second (about
-// 2.9 in a quiet game) and the host's network step per frame.
-//   net_join_flood [senders=64] [every=60] [newcomers=2] [frame ticks=1]
-//   net_join_flood new [rate=10000] [newcomers=2] [frame ticks=1]
+// address and port asks twice within minutes (the system picks a port at random among its 28,232:
+// one address's come round every 2.8 s on average at 10,000 a second); given `one`, `rate` a
+// second each from a socket of its own on 127.0.0.2 alone, an address cycling its ports. Once
+// every sender has asked, newcomers (from 127.0.0.1) ask one after another as the game does
+// (every 301 ticks), each given up to 14 s, their ticks out of step with the host's by a random
+// phase as between two machines: the time from its start to its acceptance, or "none". Also the
+// flood's rate as sent, the datagrams the host received a second, the host data the joiner in
+// play applies a second (about 2.9 in a quiet game) and the host's network step per frame.
+//   net_join_flood [senders=64] [every=60] [newcomers=4] [frame ticks=1]
+//   net_join_flood new|one [rate=10000] [newcomers=4] [frame ticks=1]
 // Senders 0-40,000 (held by child processes, each under the descriptor limit), every 1-3,600
 // ticks, rate at most 100,000 a second, frame ticks 1 (60 frames a second), 3 (paused: 20) up to 15
 // (4 frames a second, a host's slowest machine).
@@ -26,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,12 +46,14 @@ constexpr uint32_t kFloodAddress = 0x7F000002;
 constexpr uint32_t kFreshAddresses = 250;  // the fresh senders' addresses, from kFloodAddress
 constexpr int kSocketsAChild = 9000;   // under a descriptor limit of 10,000, with room to spare
 constexpr double kFreshAChild = 20000;  // requests a second from fresh sockets one child sends
+constexpr int kPorts = 28232;  // the system's own for sockets opened on port 0
 
 // A child process of the flood: `perSecond` declined join requests, spread over each millisecond,
-// from `senders` sockets in turn, or each from a fresh socket when `senders` is 0. It opens its
+// from `senders` sockets in turn, or each from a fresh socket when `senders` is 0 (on one address
+// given `oneAddress`, else on the next of 250 in turn; the system picks the port). It opens its
 // sockets, says so on `result`, floods the port written on `control` until that closes, then
 // writes on `result` what it sent.
-[[noreturn]] void floodChild(int control, int result, int senders, double perSecond) {
+[[noreturn]] void floodChild(int control, int result, int senders, double perSecond, bool oneAddress) {
     std::vector<platform::UdpSocket> sockets(static_cast<size_t>(std::max(senders, 1)));
     std::string error;
     for (platform::UdpSocket& s : sockets) {
@@ -70,7 +75,7 @@ constexpr double kFreshAChild = 20000;  // requests a second from fresh sockets 
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         for (; sent < static_cast<long>(seconds * perSecond); ++sent) {
             platform::UdpSocket& s = sockets[size_t(sent % long(sockets.size()))];
-            if (senders == 0) s.open(0, &error, kFloodAddress + uint32_t(sent) % kFreshAddresses);
+            if (senders == 0) s.open(0, &error, kFloodAddress + (oneAddress ? 0u : uint32_t(sent) % kFreshAddresses));
             s.sendTo({kLoopback, hostPort}, {made.data(), length});
         }
     }
@@ -81,7 +86,7 @@ constexpr double kFreshAChild = 20000;  // requests a second from fresh sockets 
 // The flood's child processes, made before any thread starts.
 class Flood {
 public:
-    Flood(int senders, double perSecond) {
+    Flood(int senders, double perSecond, bool oneAddress) {
         const int children = senders > 0 ? (senders + kSocketsAChild - 1) / kSocketsAChild
                                          : std::max(1, int(perSecond / kFreshAChild + 0.999));
         for (int c = 0; c < children && perSecond > 0; ++c) {
@@ -94,7 +99,7 @@ public:
                 close(control[1]);
                 close(result[0]);
                 for (const Child& other : children_) close(other.control), close(other.result);
-                floodChild(control[0], result[1], share, rate);
+                floodChild(control[0], result[1], share, rate, oneAddress);
             }
             close(control[0]);
             close(result[1]);
@@ -143,9 +148,15 @@ bool startJoiner(Machine& m, const char* name, uint16_t hostPort, const std::ato
     return true;
 }
 
-// Seconds from its start to its acceptance, or a negative number when none came in kGiven.
-double timeToAccept(uint16_t hostPort, int k) {
+// Seconds from its start to its acceptance, or a negative number when none came in kGiven. It
+// starts a random while into the host's frame of `hostFrameTicks` ticks, its own ticks as far
+// out of step with the host's as that falls within a tick.
+double timeToAccept(uint16_t hostPort, int k, int32_t hostFrameTicks, std::mt19937& random) {
     Machine newcomer;
+    const auto phase = std::uniform_int_distribution<int64_t>(0, hostFrameTicks * 16667 - 1)(random);
+    newcomer.phaseMicros = phase % 16667;
+    std::this_thread::sleep_until(Clock::time_point(std::chrono::microseconds(
+        platform::tickStartMicros(platform::TickCount() + 1) + phase)));
     std::atomic<bool> stop{false};
     std::thread frameThread;
     const std::string name = "Newcomer" + std::to_string(k);
@@ -168,14 +179,15 @@ int percentile(const std::vector<int>& sorted, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool fresh = argc > 1 && std::strcmp(argv[1], "new") == 0;
+    const bool oneAddress = argc > 1 && std::strcmp(argv[1], "one") == 0;
+    const bool fresh = oneAddress || (argc > 1 && std::strcmp(argv[1], "new") == 0);
     const int senders = fresh ? 0 : std::clamp(argc > 1 ? std::atoi(argv[1]) : 64, 0, 40000);
     const int every = std::clamp(!fresh && argc > 2 ? std::atoi(argv[2]) : 60, 1, 3600);
     const double perSecond = fresh ? std::clamp(argc > 2 ? std::atof(argv[2]) : 10000.0, 0.0, 100000.0)
                                    : 60.0 * senders / every;
-    const int newcomers = std::clamp(argc > 3 ? std::atoi(argv[3]) : 2, 1, 6);
+    const int newcomers = std::clamp(argc > 3 ? std::atoi(argv[3]) : 4, 1, 6);
     const int frameTicks = std::clamp(argc > 4 ? std::atoi(argv[4]) : 1, 1, 15);
-    Flood flood(senders, perSecond);  // before any thread
+    Flood flood(senders, perSecond, oneAddress);  // before any thread
     if (!flood.ok()) return 1;
     Machine host;
     host.frameTicks = frameTicks;
@@ -193,14 +205,19 @@ int main(int argc, char** argv) {
     const Clock::time_point floodStart = Clock::now();
     const long receivedBefore = host.link.ring().stored() + host.link.ring().dropped();
     flood.start(host.link.localPort());
-    std::this_thread::sleep_for(std::chrono::milliseconds(fresh || perSecond == 0 ? 1000 : 1000 + every * 1000 / 60));
+    // One address's ports have come round once and half again: each asks again as the flood goes on.
+    const int warmUp = oneAddress && perSecond > 0 ? 1000 + int(1500.0 * kPorts / perSecond)
+                       : fresh || perSecond == 0  ? 1000
+                                                  : 1000 + every * 1000 / 60;
+    std::this_thread::sleep_for(std::chrono::milliseconds(warmUp));
     const long heardBefore = player.hostData();
     host.counting = true;
     const Clock::time_point start = Clock::now();
     std::string times;
     int in = 0;
+    std::mt19937 random(std::random_device{}());
     for (int k = 1; k <= newcomers; ++k) {
-        const double took = timeToAccept(host.link.localPort(), k);
+        const double took = timeToAccept(host.link.localPort(), k, frameTicks, random);
         char text[32];
         std::snprintf(text, sizeof text, took < 0 ? " none" : " %.2f s", took);
         times += text;
@@ -217,6 +234,7 @@ int main(int argc, char** argv) {
     std::vector<int> steps = host.stepMicros;
     std::sort(steps.begin(), steps.end());
     const std::string who = perSecond == 0 ? "no flood"
+                            : oneAddress ? "one address cycling its ports"
                             : fresh     ? "new senders"
                                         : std::to_string(senders) + " senders every " + std::to_string(every) + " ticks";
     std::printf("%s, host at %d frames/s: flood %.0f requests/s sent, host received %.0f datagrams/s; %d of %d"

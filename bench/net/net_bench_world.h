@@ -1,12 +1,13 @@
 #pragma once
 // What the network benchmarks share: a world that flies nothing, a machine (its world and network
 // link), and a machine's frames on the real clock, 60 a second or fewer, a host accepting as the
-// automatic host does.
+// automatic host does, each machine's ticks a phase of its own into the counter's.
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/EngineServices.h"
@@ -83,6 +84,7 @@ struct Machine {
     net::BSDNetworkSockets link;
     bool host = false;
     int32_t frameTicks = 1;  // ticks a frame: 1, 60 frames a second; 3, 20 (the game paused); 15, 4
+    int64_t phaseMicros = 0;  // 0 to 16,666: how far into each tick its frames wake, as another machine's
     std::vector<int> stepMicros;  // the host's network step of each counted frame
     std::atomic<bool> counting{false};
     std::atomic<bool> accepted{false};  // a joiner's link accepted, as its last frame left it
@@ -115,6 +117,10 @@ inline void frames(Machine& m, const std::atomic<bool>& stop) {
     while (!stop) {
         const int32_t next = std::max(tick + m.frameTicks, platform::TickCount());
         platform::sleepUntilTick(next);
+        if (m.phaseMicros > 0) {
+            const int64_t wake = platform::tickStartMicros(next) + m.phaseMicros;
+            std::this_thread::sleep_until(Clock::time_point(std::chrono::microseconds(wake)));
+        }
         tick = next;
         const Clock::time_point start = Clock::now();
         m.link.NetworkComm(tick);

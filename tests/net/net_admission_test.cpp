@@ -113,10 +113,11 @@ int newcomersRequestTaken(Machine& host, int32_t frameTicks, int32_t lead, Flood
 }
 
 // Through a flood of many senders each asking once a second (more than a table of 8,192 holds),
-// of ever-new senders, or of as many asking as the game does as the host can read, a newcomer is
-// let in on his first request, or his second when his first found the ring full of first
-// requests; whether the host draws 60 frames a second or 20. Two asking in the same frame are
-// both put to the host player, one a frame.
+// of ever-new senders, of as many asking as the game does as the host can read, or of one address
+// cycling its ports, a newcomer is let in on his first request, or his second when his first
+// found the ring full of first requests; whether the host draws 60 frames a second or 20. Four
+// asking in the same frame, three of them behind one address, are each put to the host player,
+// one a frame, through the one-address flood.
 TEST(Admission, ANewcomerThroughFloodsOfGentleAndOfNewSenders) {
     platform::ScopedTickSource clock([] { return clockTicks.load(); });
     Machine host(0, "Host", 1);
@@ -138,22 +139,39 @@ TEST(Admission, ANewcomerThroughFloodsOfGentleAndOfNewSenders) {
             for (int32_t k = 0; k < perTick; ++k) host.link.ring().store(declined, clockTicks, {nextSender++, 12301});
         };
     };
+    // One address's ports, the system's 28,232 in turn: at 5,000 a second each asks again every
+    // 340 ticks, at the game's pace.
+    const auto portCycling = [&](int32_t perTick) {
+        const uint32_t address = nextSender++;
+        return [&, address, perTick, port = 0](int32_t) mutable {
+            for (int32_t k = 0; k < perTick; ++k, port = (port + 1) % 28232)
+                host.link.ring().store(declined, clockTicks, {address, static_cast<uint16_t>(32768 + port)});
+        };
+    };
     for (const int32_t frameTicks : {1, 3}) {
         EXPECT_EQ(newcomersRequestTaken(host, frameTicks, 120, senders(20000, 60)), 1) << "once a second, " << frameTicks;
         EXPECT_EQ(newcomersRequestTaken(host, frameTicks, 60, newSenders(167)), 2) << "10,000 new a second, " << frameTicks;
         EXPECT_EQ(newcomersRequestTaken(host, frameTicks, 301, senders(2000, 301)), 1) << "as the game, " << frameTicks;
+        for (const int32_t perTick : {83, 167})
+            EXPECT_EQ(newcomersRequestTaken(host, frameTicks, 700, portCycling(perTick)), 1) << perTick << " a tick, " << frameTicks;
     }
 
     std::array<uint8_t, kSendSlotBytes> valid{};
     const std::span<const uint8_t> asking(valid.data(), buildJoinRequest(request(), makePlayerString("Fonck"), SendSlot(valid)));
-    host.link.ring().store(asking, ++clockTicks, {0x0A000001, 12301});
-    host.link.ring().store(asking, clockTicks, {0x0A000002, 12301});
-    for (int frame = 0; frame < 2; ++frame) {
-        host.link.NetworkComm(++clockTicks);
-        ASSERT_EQ(host.link.getJoinerPending(), 2) << frame;
+    auto flood = portCycling(167);
+    const platform::UdpEndpoint players[] = {
+        {0x0A000001, 12301}, {0x0A000001, 12302}, {0x0A000001, 12303}, {0x0A000002, 12301}};
+    for (int32_t tick = -60; tick < 4; ++tick) {
+        ++clockTicks;
+        flood(tick);
+        if (tick == 0)
+            for (const platform::UdpEndpoint player : players) host.link.ring().store(asking, clockTicks, player);
+        host.link.NetworkComm(clockTicks);
+        if (tick < 0) continue;
+        ASSERT_EQ(host.link.getJoinerPending(), 2) << tick;
         host.link.acceptJoinerPublic();
     }
-    EXPECT_EQ(host.link.numberOfJoiners(), 2);
+    EXPECT_EQ(host.link.numberOfJoiners(), 4);
 }
 
 TEST(Admission, HostDropsBadSlotsAndStrangersAndShowsMessages) {

@@ -188,6 +188,7 @@ TEST(ReceiveRing, RefusesWhatNoReaderCouldUse) {
 // A newcomer's join request outlives any flood too, and is served before a flooding sender's next.
 TEST(ReceiveRing, APeersNewestAndANewcomersRequestOutliveAStrangersFlood) {
     ReceiveRing ring;
+    ring.clear();  // as a game's start does: the tables of senders made
     const platform::UdpEndpoint joiner{0x7F000001, 101}, stranger{0x7F000001, 102}, newcomer{0x0A000001, 101};
     const auto ask = [](uint8_t tag) {
         std::vector<uint8_t> request(40, 0);
