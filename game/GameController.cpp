@@ -394,7 +394,9 @@ void GameController::fromDialogButtons(int tag, Window* cancelFrom) {
     case kTagMouseFlyingOK:
         prefs_.DontShowMF = ui_.toDontShowMF.state;
         store_.setBool("DontShowMF", prefs_.DontShowMF);
-        if (saveStore()) ui_.toMouseFlying.close();
+        if (!saveStore()) break;
+        ui_.toMouseFlying.close();
+        if (isRunning()) centreTheMouseStick();  // the OK took the pointer, the stick, to the view's foot
         break;
     default:
         break;
@@ -407,6 +409,12 @@ void GameController::tellPlayer(const std::string& text) {
     const std::deque<std::string>& waiting = ui_.notices;
     if (text.empty() || std::find(waiting.begin(), waiting.end(), text) != waiting.end()) return;
     ui_.notices.push_back(text);
+}
+
+void GameController::noticeRead() {
+    if (ui_.notices.empty()) return;
+    ui_.notices.pop_front();
+    if (isRunning()) centreTheMouseStick();
 }
 
 bool GameController::saveStore() {

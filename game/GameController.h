@@ -146,6 +146,9 @@ public:
     // Puts `text` in the game's notice window, each time it is told: a failure met again is told
     // again. Only a text still waiting there, or on screen, is not queued twice.
     void tellPlayer(const std::string& text);
+    // The oldest notice was read (its OK): it goes, and a flight under it has the stick back in
+    // the middle, as at the flight's start, wherever the OK took the pointer.
+    void noticeRead();
     // Saves the store; false when it failed, the player then being told where and why.
     bool saveStore();
 
