@@ -394,7 +394,9 @@ void GameController::fromDialogButtons(int tag, Window* cancelFrom) {
     case kTagMouseFlyingOK:
         prefs_.DontShowMF = ui_.toDontShowMF.state;
         store_.setBool("DontShowMF", prefs_.DontShowMF);
-        if (saveStore()) ui_.toMouseFlying.close();
+        if (!saveStore()) break;
+        ui_.toMouseFlying.close();
+        if (isRunning()) centreTheMouseStick();  // the OK took the pointer, the stick, to the view's foot
         break;
     default:
         break;
@@ -413,6 +415,12 @@ void GameController::tellPlayerOnce(const std::string& text) {
     if (std::find(toldOnce_.begin(), toldOnce_.end(), text) != toldOnce_.end()) return;
     toldOnce_.push_back(text);
     tellPlayer(text);
+}
+
+void GameController::noticeRead() {
+    if (ui_.notices.empty()) return;
+    ui_.notices.pop_front();
+    if (isRunning()) centreTheMouseStick();
 }
 
 bool GameController::saveStore() {

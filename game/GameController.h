@@ -148,6 +148,9 @@ public:
     void tellPlayer(const std::string& text);
     // A fault the game meets on its own, again at each mission start or scan: told the first time this run.
     void tellPlayerOnce(const std::string& text);
+    // The oldest notice was read (its OK): it goes, and a flight under it has the stick back in
+    // the middle, as at the flight's start, wherever the OK took the pointer.
+    void noticeRead();
     // Saves the store; false when it failed, the player then being told where and why.
     bool saveStore();
 

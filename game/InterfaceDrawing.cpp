@@ -184,11 +184,11 @@ void drawNotice(VADArizodazar2& c) {
         ImGui::Separator();
         const bool offersFreshRecords = !ui.freshRecordsNotice.empty() && ui.notices.front() == ui.freshRecordsNotice;
         if (button("OK")) {
-            ui.notices.pop_front();
+            c.noticeRead();
         } else if (offersFreshRecords) {
             ImGui::SameLine();
             if (button("Start fresh records")) {
-                ui.notices.pop_front();
+                c.noticeRead();
                 c.startFreshPilotRecords();
             }
         }
@@ -280,8 +280,9 @@ void drawMouseFlying(VADArizodazar2& c, GameInterface& ui) {
     // flight keep clear of it.
     if (!beginWindow(ui.toMouseFlying, 420, 0, {.atFoot = true})) return;
     ImGui::TextWrapped("No joystick was found, so you fly with the mouse: move it away from the centre "
-                       "of the window to bank and to pull or push the stick. The ball shows where the "
-                       "stick is.");
+                       "of the window to bank and to pull or push the stick. To see where the stick is, "
+                       "tick \"Keep the mouse-flying cursor visible while flying\" in the Preferences: "
+                       "a ball then shows it.");
     checkBox(ui.toDontShowMF);
     if (button("OK")) c.fromDialogButtons(kTagMouseFlyingOK);
     ImGui::End();

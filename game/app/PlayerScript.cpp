@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -171,10 +172,12 @@ bool PlayerScript::step(const Windows& windows, const VADArizodazar2& controller
         e.wheel.y = notches < 0 ? -1 : 1;
         for (int k = 0; k < std::abs(notches); ++k) SDL_PushEvent(&e);
         wait_ = 3;
-    } else if (line == "point middle") {  // the stick centred, for a player flying with the mouse
-        int width = 0, height = 0;
-        SDL_GetWindowSize(window, &width, &height);
-        SDL_WarpMouseInWindow(window, width / 2, height / 2);
+    } else if (verb == "point") {
+        point(words, line, window);
+    } else if (line == "mouse down" || line == "mouse up") {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        pressMouse(window, windowID, x, y, line == "mouse down");
         wait_ = 3;
     } else if (verb == "button" || verb == "axis") {
         moveJoystick(verb, words, line, joystick);
@@ -190,14 +193,9 @@ bool PlayerScript::step(const Windows& windows, const VADArizodazar2& controller
 }
 
 bool PlayerScript::click(SDL_Window* window, uint32_t windowID, const std::string& line) {
-    // Over several frames: onto the place, press, release, as the windows need to see each.
-    SDL_Event e{};
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.windowID = windowID;
-    e.button.x = clickX_;
-    e.button.y = clickY_;
-    switch (clickPhase_) {
-    case 0: {
+    // The pointer moved onto the place and pressed at once, as a quick hand or a touch screen
+    // does, so that the press lands in the frame of the move; released three frames later.
+    if (clickPhase_ == 0) {
         const std::string what = line.substr(6);
         const size_t bar = what.find('|');
         const std::optional<ButtonPlace> place =
@@ -214,18 +212,44 @@ bool PlayerScript::click(SDL_Window* window, uint32_t windowID, const std::strin
         waited_ = 0;
         clickX_ = static_cast<int>((place->x0 + place->x1) / 2);
         clickY_ = static_cast<int>((place->y0 + place->y1) / 2);
-        SDL_WarpMouseInWindow(window, clickX_, clickY_);
-        break;
+        if (!movePointer(window, clickX_, clickY_)) SDL_WarpMouseInWindow(window, clickX_, clickY_);
     }
-    case 1: e.type = SDL_MOUSEBUTTONDOWN; SDL_PushEvent(&e); break;
-    case 2: e.type = SDL_MOUSEBUTTONUP; SDL_PushEvent(&e); break;
-    }
+    pressMouse(window, windowID, clickX_, clickY_, clickPhase_ == 0);
     wait_ = 3;
-    if (++clickPhase_ == 3) {
+    if (++clickPhase_ == 2) {
         clickPhase_ = 0;
         lines_.pop_front();
     }
     return true;
+}
+
+// Through the X server; off X, the event pushed into SDL's queue, as close as it gets.
+void PlayerScript::pressMouse(SDL_Window* window, uint32_t windowID, int x, int y, bool down) {
+    if (pressButton(window, 1, down)) return;
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.windowID = windowID;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+// "middle", or fractions of the view's width and height.
+void PlayerScript::point(std::istringstream& words, const std::string& line, SDL_Window* window) {
+    std::string first;
+    double across = 0.5, down = 0.5;
+    words >> first;
+    if (first != "middle") {
+        std::istringstream(first) >> across;
+        words >> down;
+        if (!words || !(across >= 0 && across <= 1 && down >= 0 && down <= 1)) return fail(line, "not a place in the view");
+    }
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    const int x = int(across * width), y = int(down * height);
+    if (!movePointer(window, x, y)) SDL_WarpMouseInWindow(window, x, y);
+    wait_ = 3;
 }
 
 // As a window manager sends it: WM_DELETE_WINDOW to the window, which SDL reads as the window's close
@@ -366,6 +390,27 @@ void PlayerScript::expect(std::istringstream& words, const std::string& line, co
         const std::string& end = controller.interface().toYouWonOrLost;
         if (controller.isRunning() != (what == "flying"))
             fail(line, controller.isRunning() ? "flying" : end.empty() ? "paused" : "paused at the mission's end: " + end);
+    } else if (what == "guns") {
+        std::string wanted;
+        words >> wanted;
+        const FlyableAircraft* ours = controller.aircraftAt(controller.cameras().AircraftWeControl);
+        const bool firing = ours && ours->ThisAircraft.GunsFiring != 0;
+        if (wanted != "idle" && wanted != "firing") fail(line, "idle or firing?");
+        else if (firing != (wanted == "firing")) fail(line, firing ? "the guns are firing" : "the guns are idle");
+    } else if (what == "stick") {
+        std::string centred;
+        words >> centred;
+        if (centred != "centred") return fail(line, "unknown expectation");
+        int width = 0, height = 0, x = 0, y = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        const bool onX = pointerPlace(window, x, y);
+        const double ailerons = input.getFinalAilerons(), elevator = input.getFinalElevator();
+        // A pixel either way of the middle of an odd width or height.
+        if (onX && (std::abs(x - width / 2) > 1 || std::abs(y - height / 2) > 1))
+            fail(line, "the pointer stands at " + std::to_string(x) + ", " + std::to_string(y) + " in a view of " +
+                           std::to_string(width) + " x " + std::to_string(height));
+        else if (std::abs(ailerons) > 0.01 || std::abs(elevator) > 0.01)
+            fail(line, "the stick reads ailerons " + std::to_string(ailerons) + ", elevator " + std::to_string(elevator));
     } else if (what == "camera") {
         long number = -1;
         words >> number;

@@ -2,7 +2,9 @@
 // A player's actions read from a file (PELLAM_PLAYER_SCRIPT), one per line, played into the real
 // event queue a frame at a time, so that tests drive the whole game as a person would:
 //   frames N                 let N frames pass
-//   click WINDOW|LABEL       move the pointer onto a drawn button, row or menu item and click it;
+//   click WINDOW|LABEL       move the pointer onto a drawn button, row or menu item and click it,
+//                            through the X server's own input (XTest) where there is one: pressed
+//                            as it gets there, in the frame of the move, released three frames on;
 //                            "Builder|LABEL" a control of the mission builder's panel,
 //                            "Builder|view" the middle of the world in its view
 //   key NAME                 press a key (SDL key name: "h", "Space", "Return"; "Ctrl+q" with
@@ -10,8 +12,12 @@
 //                            as "release NAME"
 //   press NAME               press a key and hold it until a "release" line lets it go ("press Alt+s",
 //                            then "release s": Alt let go first)
+//   mouse down|up            press or release the left mouse button where the pointer is, as
+//                            click does
 //   point middle             move the pointer to the middle of the game's view, where it stands
 //                            as a flight starts: the mouse-flying stick centred
+//   point X Y                move it, as click does, to X and Y of the view's width and height
+//                            from its top left (0.25 0.2: up and to the left of the middle)
 //   wheel N                  turn the mouse wheel N notches where the pointer is (below 0: towards
 //                            the player, scrolling a list down)
 //   button N down|up         a button of the virtual joystick (0 is "Button #1")
@@ -23,6 +29,9 @@
 //   expect closed            no input settings window is open
 //   expect shut WINDOW       that window was not drawn in the last frame
 //   expect paused|flying     the game is paused, or it runs
+//   expect guns idle|firing  the guns of the player's aircraft are silent, or firing
+//   expect stick centred     the pointer stands in the middle of the game's view (on the X
+//                            server, where there is one) and the mouse-flying stick reads centred
 //   expect pointer KIND      the X server shows the pointer over the game's view as KIND: hidden,
 //                            ball (the mouse-flying ball) or arrow (any other picture)
 //   expect above             the second view stands above the game's window on the screen
@@ -90,6 +99,8 @@ private:
     bool until(const std::string& what, const VADArizodazar2& controller);
     // The actions of step, each given its line.
     bool click(SDL_Window* window, uint32_t windowID, const std::string& line);
+    void point(std::istringstream& words, const std::string& line, SDL_Window* window);
+    void pressMouse(SDL_Window* window, uint32_t windowID, int x, int y, bool down);
     bool close(const Windows& windows, const std::string& line);
     bool waitUntil(const std::string& line, const VADArizodazar2& controller);
     void pressKey(const std::string& verb, std::istringstream& words, const std::string& line, uint32_t windowID);

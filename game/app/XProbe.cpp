@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 
 #include <vector>
@@ -66,6 +67,37 @@ std::string pointerShown(SDL_Window* view, const std::string& ballImagePath) {
     const std::string shown = !visible ? "hidden" : isBall(*image, ballImagePath) ? "ball" : "arrow";
     XFree(image);
     return shown;
+}
+
+bool pointerPlace(SDL_Window* view, int& x, int& y) {
+    const XWindow w = xWindowOf(view);
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0;
+    unsigned mask = 0;
+    return w.display && XQueryPointer(w.display, w.window, &root, &child, &rootX, &rootY, &x, &y, &mask);
+}
+
+// The server has taken the fake input, and the events it made are in the game's queue, when the
+// round trip of XSync returns.
+bool movePointer(SDL_Window* view, int x, int y) {
+    const XWindow w = xWindowOf(view);
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!w.display || !XTestQueryExtension(w.display, &event, &error, &major, &minor)) return false;
+    Window child = 0;
+    int rootX = 0, rootY = 0;
+    XTranslateCoordinates(w.display, w.window, DefaultRootWindow(w.display), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(w.display, DefaultScreen(w.display), rootX, rootY, CurrentTime);
+    XSync(w.display, False);
+    return true;
+}
+
+bool pressButton(SDL_Window* view, int button, bool down) {
+    const XWindow w = xWindowOf(view);
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!w.display || !XTestQueryExtension(w.display, &event, &error, &major, &minor)) return false;
+    XTestFakeButtonEvent(w.display, unsigned(button), down, CurrentTime);
+    XSync(w.display, False);
+    return true;
 }
 
 bool stackedAbove(SDL_Window* second, SDL_Window* view) {

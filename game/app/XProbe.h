@@ -1,8 +1,9 @@
 #pragma once
 // What the X server itself shows of the game's windows, for a player's script: the pointer's
-// picture, the windows' stacking and frames, and a window manager's close. Each asks on SDL's own
-// connection, after whatever SDL sent on it, so the answer follows everything the game has set.
-// Off X (another video driver), every answer is "unknown".
+// picture and place, the windows' stacking and frames; and what a person does through it: a
+// window manager's close, the pointer moved and its buttons pressed (XTest). Each asks on SDL's
+// own connection, after whatever SDL sent on it, so the answer follows everything the game has set.
+// Off X (another video driver), every answer is "unknown", and the input is not sent.
 #include <SDL.h>
 
 #include <string>
@@ -12,6 +13,15 @@ namespace pellam {
 // The pointer's picture over `view`: "hidden" (no visible pixel), "ball" (the mouse-flying ball of
 // `ballImagePath`), "arrow" (any other); "outside" when the pointer is not over the view.
 std::string pointerShown(SDL_Window* view, const std::string& ballImagePath);
+
+// Where the pointer stands in `view` (px from its top left): false off X.
+bool pointerPlace(SDL_Window* view, int& x, int& y);
+
+// As a person's mouse does, through the X server's own input (XTest): the pointer moved to (x, y)
+// of `view` (px from its top left), or a button (1 left, 3 right) pressed or released where the
+// pointer is. The game finds the events waiting at its next look. False off X or without XTest.
+bool movePointer(SDL_Window* view, int x, int y);
+bool pressButton(SDL_Window* view, int button, bool down);
 
 // The window manager's frame around `second` stands above the one around `view` (or, with no
 // window manager, the window itself above the other), among the screen's top windows.

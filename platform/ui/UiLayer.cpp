@@ -45,6 +45,25 @@ bool appearedUnseen() {
     return false;
 }
 
+// The windows drawn in the last frame (ImGui clears their marks as the next frame begins). Each
+// counts, as ImGui's own hovering does, a margin about it: 4 px where a resizable edge lies.
+bool windowCovers(const ImGuiWindow& w, const ImVec2* point) {
+    if (!w.Active || w.Hidden || (w.Flags & ImGuiWindowFlags_NoMouseInputs)) return false;
+    if (!point) return true;
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    const bool fixed = w.Flags & (ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_AlwaysAutoResize);
+    ImRect bounds = w.OuterRectClipped;
+    bounds.Expand(fixed || !g.IO.ConfigWindowsResizeFromEdges ? g.Style.TouchExtraPadding : g.WindowsHoverPadding);
+    return bounds.Contains(*point);
+}
+
+// One of them stands (anywhere, with `point` null) or lies under `point` (px of the view).
+bool windowsCover(const ImVec2* point) {
+    for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+        if (windowCovers(*w, point)) return true;
+    return false;
+}
+
 }  // namespace
 
 bool UiLayer::start(GLWindow& window) {
@@ -88,12 +107,28 @@ bool UiLayer::processEvent(const SDL_Event& event) {
     if (!started_) return false;
     ImGui_ImplSDL2_ProcessEvent(&event);
     const ImGuiIO& io = ImGui::GetIO();
+    const uint32_t button = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP
+                                ? 1u << (event.button.button & 31)
+                                : 0;
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
     case SDL_TEXTINPUT: return io.WantCaptureKeyboard;
-    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONDOWN: {
+        // By where the press lands: the last frame's io.WantCaptureMouse knows only where the
+        // pointer was then, and a press that comes with its move (a quick hand) fired the guns
+        // from the OK of a window standing over the flight.
+        const ImVec2 at(float(event.button.x), float(event.button.y));
+        if (io.WantCaptureMouse || windowsCover(&at)) return true;
+        gameButtons_ |= button;
+        return false;
+    }
+    // Whoever took the press takes the release: a press the game took once lost its release to
+    // a window that took the click too, and the guns fired on.
     case SDL_MOUSEBUTTONUP:
+        if (!(gameButtons_ & button)) return io.WantCaptureMouse;
+        gameButtons_ &= ~button;
+        return false;
     case SDL_MOUSEWHEEL: return io.WantCaptureMouse;
     default: return false;
     }
@@ -112,12 +147,14 @@ void UiLayer::beginFrame(bool again) {
     ImGui::NewFrame();
 }
 
-// By the last frame's windows: ImGui's backend sets the pointer from those too. Over the flight the
-// game's pointer stands (it hides the pointer and shows the ball only as the player's choice
-// changes, so it is set again when a window gave it back).
+// By the last frame's windows: ImGui's backend sets the pointer from those too. Over the flight
+// the game's pointer stands while no window does (it hides the pointer and shows the ball only as
+// the player's choice changes, so it is set again when the windows give it back). A window over
+// the flight (the mouse-flying hint, a notice) gets the arrow wherever the pointer is, as a paused
+// flight has it: hidden, the pointer that must reach the window's OK could not be found.
 void UiLayer::choosePointer() {
     ImGuiIO& io = ImGui::GetIO();
-    const bool game = desktop_ && desktop_->ownPointer() && !io.WantCaptureMouse;
+    const bool game = desktop_ && desktop_->ownPointer() && !io.WantCaptureMouse && !windowsCover(nullptr);
     if (game) io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     else io.ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;
     if (game && !gamePointer_) desktop_->restoreCursor();

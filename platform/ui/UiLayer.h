@@ -19,7 +19,8 @@ public:
     void stop();
     ~UiLayer() { stop(); }
 
-    // Hands an event to ImGui; true when ImGui wants the keyboard or the mouse for it.
+    // Hands an event to ImGui; true when ImGui wants the keyboard or the mouse for it. A press is
+    // the windows' when it lands on one, and a release goes where its press went.
     bool processEvent(const SDL_Event& event);
     void newFrame();
     // Ends the frame's windows without drawing them, answering a print of what they would draw
@@ -40,8 +41,8 @@ public:
     // driven by a script or a test, where a slow frame must not turn one key press into two.
     void setSteadyClock(bool on) { steadyClock_ = on; }
     // The desktop whose pointer the game sets. While the game shows a pointer of its own (none, or
-    // the ball) the windows set theirs (an arrow, a text bar) only over a window that wants the
-    // mouse, and the game's comes back as the pointer leaves it; otherwise they set it every frame.
+    // the ball) the windows set theirs (an arrow, a text bar) only while one of them stands, and
+    // the game's comes back as the last goes; otherwise they set it every frame.
     void setDesktop(SdlDesktop* desktop) { desktop_ = desktop; }
 
 private:
@@ -51,6 +52,7 @@ private:
     bool steadyClock_ = false;
     SdlDesktop* desktop_ = nullptr;
     bool gamePointer_ = false;  // the windows left the pointer to the game in the last frame
+    uint32_t gameButtons_ = 0;  // the mouse buttons (1 << SDL's number) whose press the game took
 };
 
 // The game's window as seen from the desktop.

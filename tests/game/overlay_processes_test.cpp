@@ -70,25 +70,33 @@ std::string openAndCloseTheSecondView(long time, bool byKey) {
 
 // A screen shot past the limit (a full disk, a quota) fails and is told, the flight going on; it
 // once ended the game (SIGXFSZ), leaving the shot's temporary file on the desktop. The settings
-// are small enough to be saved at the quit. The notice gets the arrow, and the flight's hidden
-// pointer comes back as it goes (the windows' arrow once stayed over every flight). The pointer,
-// the stick, goes back to the middle: left on the OK, it flew the aircraft into the ground before
-// the last close on a busy machine. The second view, opened and closed twelve times, stops
-// nothing: on this X server, with no window manager, it takes the keyboard as it opens, and gives
-// it back as it closes, which the game once took for the player leaving, and paused. Closed by its close box it goes as by its key (its close once
-// ended the game); the game's own window closed ends the game, the save at quit made.
+// are small enough to be saved at the quit. The notice gets the arrow wherever the pointer is
+// (hidden, it once showed only over the notice), and the flight's hidden pointer comes back as it
+// goes (the windows' arrow once stayed over every flight). Beside the notice a press fires the
+// guns and its release stops them; the OK clicked from there does not (its press, coming with the
+// move, once fired them for good). The OK puts the pointer, the stick, back in the middle: left
+// on the OK, it flew the aircraft into the ground before the last close on a busy machine. The second view, opened and closed twelve times, stops nothing: on this X server, with
+// no window manager, it takes the keyboard as it opens, and gives it back as it closes, which the
+// game once took for the player leaving, and paused. Closed by its close box it goes as by its key
+// (its close once ended the game); the game's own window closed ends the game, the save at quit made.
 TEST_F(OverlayProcesses, AScreenShotPastTheFileSizeLimitIsToldAndTheFlightGoesOn) {
     std::string script = R"(until mission-time 120
+click Flying with the Mouse|OK
 expect pointer hidden
 key F2
 until notice Pellam Screen Shot 1.jpg could not be written (File too large)
 expect flying
 until window Notice
-frames 3
+point 0.25 0.2
 expect pointer arrow
+mouse down
+expect guns firing
+mouse up
+expect guns idle
 click Notice|OK
+expect guns idle
 expect pointer hidden
-point middle
+expect stick centred
 )";
     for (int k = 0; k < 12; ++k) script += openAndCloseTheSecondView(240 + 100 * k, k % 2 == 1);
     EXPECT_EQ(runWithFileSizeLimit(flight(script + "close view\n"), 20000), 0);
@@ -99,7 +107,9 @@ point middle
 // A Quick Dogfight flown alone, straight after sign-in, shows how it is won over the players'
 // kills: a dogfight ("DO"), each pilot for himself ("I"), every view ("CA"), and the kills to win;
 // flown again for team kills, the teams' tallies that decide it. The mouse-flying hint over the
-// flight goes at the first click on its OK, which was once lost.
+// flight has the arrow wherever the pointer is, and goes at the first click on its OK, which was
+// once lost; the click, coming with its move, once fired the guns for good. After it the stick is
+// back in the middle, as at the start.
 TEST_F(OverlayProcesses, AQuickDogfightFlownAloneShowsItsRules) {
     EXPECT_EQ(std::system(gameCommand(folder.path(), "", R"(frames 30
 click Pilot Sign-In|Sign In
@@ -110,10 +120,14 @@ click Quick Dogfight|Fly Dogfight
 until mission-time 60
 expect drawn Kills:  #1R: 0
 expect drawn DO  I  CA  K
+point 0.25 0.2
+expect pointer arrow
 click Flying with the Mouse|OK
 expect shut Flying with the Mouse
 expect flying
+expect guns idle
 expect pointer hidden
+expect stick centred
 key p
 expect pointer arrow
 click Menu|Game
