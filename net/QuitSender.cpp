@@ -64,6 +64,12 @@ void QuitSender::forget(const platform::UdpSocket* socket, platform::UdpEndpoint
     }
 }
 
+bool QuitSender::owes(int32_t tick) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(schedules_.begin(), schedules_.end(),
+                       [tick](const Schedule& s) { return !s.done() && ticksBetween(s.due, tick) >= 0; });
+}
+
 // Sends while anything is left, then leaves; the next ending starts a worker anew.
 void QuitSender::run() {
     std::unique_lock lock(mutex_);

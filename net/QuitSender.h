@@ -39,6 +39,9 @@ public:
     // Quits handed to the system so far; each is counted just before it goes, so that nobody
     // sees one arrive before it is counted.
     long sent() const { return sent_.load(); }
+    // Whether a send due by `tick` has yet to go: a clock a test drives has moved past it, and
+    // the worker has not looked since.
+    bool owes(int32_t tick) const;
 
 private:
     struct Schedule {

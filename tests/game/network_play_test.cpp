@@ -1,9 +1,11 @@
 // Network games between whole controllers in one process: each player's game with its own
-// network object over 127.0.0.1, on one clock the test moves by hand. After each frame the test
-// waits until every datagram sent has been stored by its receiver, so the exchange runs in step
-// whatever the machine's load.
+// network object over 127.0.0.1, on one clock the test moves by hand. After the clock moves and
+// after each player's frame the test waits until every datagram sent has been stored by its
+// receiver, an ended game's quits due by then sent first, so the exchange runs in step whatever
+// the machine's load: what one player sends in a frame, the players after it read in the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -81,6 +83,14 @@ struct Player {
     }
     ~Player() { network.closeNetworkRoutines(); }
     net::BSDNetworkSockets& link() { return network.sockets(); }
+    // Datagrams the link has sent and heard in the test: a start counts its game's from none, so
+    // those of its games before are kept apart (starting() is called before each).
+    long sent() { return sentBefore + link().packetsSent(); }
+    long heard() { return heardBefore + link().ring().stored() + link().ring().dropped(); }
+    void starting() {
+        sentBefore = sent();
+        heardBefore = heard();
+    }
     std::string line(int n) { return std::string(link().messageLine(n)); }
     FlyableAircraft& aircraft(long n) { return *c->aircraftAt(n + ModelArray::kFirstAircraft); }
 
@@ -88,18 +98,24 @@ struct Player {
     GameNetwork network;
     std::unique_ptr<platform::UserDefaults> store;
     std::unique_ptr<VADArizodazar2> c;
+    long sentBefore = 0, heardBefore = 0;
 };
 
 class NetworkPlay : public ::testing::Test {
 protected:
-    // Runs frames of `ticks` on every player until `done` holds, at most `frames` of them; after
-    // each, waits until every datagram sent has reached its receiver's ring.
+    // Runs frames of `ticks` on every player until `done` holds, at most `frames` of them; once
+    // the clock has moved and after each player's frame, waits until every datagram sent has
+    // reached its receiver's ring.
     template <class Done>
     bool until(Done&& done, int frames = 2000, int32_t ticks = 3) {
         for (int f = 0; f < frames; ++f) {
             if (done()) return true;
             clockTicks += ticks;
-            for (Player* p : players) stepOneFrame(*p->c, ticks);
+            settle();
+            for (Player* p : players) {
+                stepOneFrame(*p->c, ticks);
+                settle();
+            }
             betweenFrames();
             settle();
         }
@@ -108,34 +124,55 @@ protected:
     void run(int frames, int32_t ticks = 3) {
         until([] { return false; }, frames, ticks);
     }
-    // The host hears every joiner, the joiners hear the host. Once a joiner has left, what the
-    // host sends may go to it and be lost: then only the host's side is waited for.
+    // The host hears every joiner, those who have left too (their quits go on after they have
+    // gone from the frames), and the joiners hear the host. What the host sends a joiner who has
+    // left, until it lets his slot go, is lost, and counted so. Once the host has left, its quits
+    // after the first find its joiners' games ended: from then on only the host's side is waited
+    // for. An ended game's quits go off the frame, on the tick they are due: those due by now are
+    // waited for first.
     void settle() {
-        auto heard = [](Player* p) { return p->link().ring().stored() + p->link().ring().dropped(); };
+        std::vector<Player*> talking = players;
+        for (Player* p : left)
+            if (std::find(talking.begin(), talking.end(), p) == talking.end()) talking.push_back(p);
+        const net::BSDNetworkSockets* link = hostPlayer ? &hostPlayer->link() : nullptr;
+        auto lostSince = [&](const Going& g) { return link->packetsSentToJoiner(g.slot) - g.sentBefore; };
         auto behind = [&] {
             long toHost = 0, toJoiners = 0, joinersHeard = 0;
-            for (Player* p : players) {
+            for (Player* p : talking) {
+                if (p->link().quitsOwed()) return true;
                 if (p == hostPlayer) continue;
-                toHost += p->link().packetsSent();
-                joinersHeard += heard(p);
+                toHost += p->sent();
+                joinersHeard += p->heard();
             }
-            if (hostPlayer) toJoiners = hostPlayer->link().packetsSent() + strangerToJoiners;
-            const bool hostBehind = hostPlayer && heard(hostPlayer) < toHost + strangerToHost;
-            return hostBehind || (left.empty() && joinersHeard < toJoiners);
+            if (!link) return false;
+            toJoiners = hostPlayer->sent() + strangerToJoiners - lostToJoiners;
+            for (const Going& g : going) toJoiners -= lostSince(g);
+            return hostPlayer->heard() < toHost + strangerToHost || (!hostLeft && joinersHeard < toJoiners);
         };
         waitFor([&] { return !behind(); }, "every datagram of the frame to reach its receiver");
+        std::erase_if(going, [&](const Going& g) {
+            if (!link || link->joinerAddress(g.slot) != 0) return false;
+            lostToJoiners += lostSince(g);
+            return true;
+        });
     }
     // The player leaves as the game's end dialog does.
     void leave(Player& p) {
+        const int slot = p.link().getJoinerNumber();
+        if (&p == hostPlayer) hostLeft = true;
+        else if (hostPlayer && p.link().accepted() && hostPlayer->link().joinerAddress(slot) != 0)
+            going.push_back({slot, hostPlayer->link().packetsSentToJoiner(slot)});
         p.c->endNetworkGame();
         left.push_back(&p);
     }
     void host(Player& p) { host(p, p.c->missionState().CurrentMissionNumber); }
-    void host(Player& p, long mission) {
-        ASSERT_TRUE(p.c->hostNetworkGame(0, mission));
+    void host(Player& p, long mission, uint16_t port = 0) {
+        p.starting();
+        ASSERT_TRUE(p.c->hostNetworkGame(port, mission));
         hostPlayer = &p;
     }
     void join(Player& p, Player& to, int32_t team, int32_t type) {
+        p.starting();
         ASSERT_TRUE(p.c->joinNetworkGame(kLoopback, to.link().localPort(), team, type));
     }
     // A newcomer asks the host in, is taken, and flies the host's game: answers his slot.
@@ -164,6 +201,10 @@ protected:
     // Frame `frame` of a game's start on the joiner: his kills line reads as the host's from the
     // frame the host's first word of the game has come (`told`; an answer to his first record, at
     // most 21 ticks on), and in every frame after, through the restarts of the start.
+    // At the latest in frame 8 of 3 ticks: his first record goes once more than 20 ticks have
+    // passed since his last, which may have gone in frame 0, so in frame 7; the host answers it
+    // in frame 8, and he reads the answer in that frame, after the host.
+    static constexpr int kToldBy = 8;
     static void killsAsOnTheHost(Player& joiner, Player& host, bool teams, int frame, int& told) {
         const bool agree = killsAsTheHostNumbers(joiner, teams) == killsAsTheHostNumbers(host, teams);
         if (told < 0 && agree) told = frame;
@@ -249,6 +290,14 @@ protected:
     std::vector<Player*> players;
     std::vector<Player*> left;
     Player* hostPlayer = nullptr;
+    // A joiner who has left, his slot on the host not let go yet: what the host had sent it then.
+    struct Going {
+        int slot = 0;
+        long sentBefore = 0;
+    };
+    std::vector<Going> going;
+    long lostToJoiners = 0;  // sent to joiners who had left, on slots since let go
+    bool hostLeft = false;
 };
 
 // A host and a joiner through a mission: the joiner is taken in, and the host's game over
@@ -397,7 +446,7 @@ TEST_F(NetworkPlay, AHostedTeamMissionKeepsItsRuleAndTheJoinersTeam) {
     ASSERT_TRUE(until([&] { return udet.link().accepted() && udet.c->clock().GlobalMissionTime < 10; }));
     int told = -1;
     for (int frame = 0; frame < 80 && !HasFailure(); ++frame, run(1)) killsAsOnTheHost(udet, lothar, true, frame, told);
-    EXPECT_TRUE(told >= 0 && told < 12) << "told in frame " << told;
+    EXPECT_TRUE(told >= 0 && told <= kToldBy) << "told in frame " << told;
     ASSERT_EQ(udet.link().getJoinerNumber(), 2);
     ASSERT_TRUE(until([&] {
         return lineReads(lothar, 2, "#3R: 0", "R: 2 B: 5") && lineReads(roy, 2, "#3R: 0", "R: 2 B: 5") &&
@@ -821,7 +870,7 @@ TEST_F(NetworkPlay, TheHostsLinesAndSlotsFollowWhoIsIn) {
     comeBack();  // his quits, naming slot 1, come from the port he has left
     const uint16_t port = lothar.link().localPort();
     leave(lothar);
-    ASSERT_TRUE(lothar.c->hostNetworkGame(port, lothar.c->missionState().CurrentMissionNumber));
+    host(lothar, lothar.c->missionState().CurrentMissionNumber, port);
     EXPECT_EQ(lothar.link().localPort(), port);
     // The host's new game counts nothing of the old one: the joiner alone runs until told.
     players = {&roy};
@@ -1008,7 +1057,7 @@ TEST_F(NetworkPlay, ANewGameStartsCleanOnBothScreens) {
             if (roy.c->clock().GlobalMissionTime >= joinerClock) continue;
             killsAsOnTheHost(roy, lothar, false, frame, told);  // the teams are the host's once his names come
         }
-        EXPECT_TRUE(told >= 0 && told < 12) << "told in frame " << told;
+        EXPECT_TRUE(told >= 0 && told <= kToldBy) << "told in frame " << told;
         EXPECT_EQ(lothar.c->pilotScoring().AircraftResults, (std::array<std::array<int32_t, 2>, 8>{}));
         EXPECT_TRUE(lothar.c->isRunning() && roy.c->isRunning());
         EXPECT_EQ(roy.c->missionState().CurrentMissionNumber, lothar.c->missionState().CurrentMissionNumber);
