@@ -38,6 +38,13 @@ bool UdpSocket::open(uint16_t port, std::string* error, uint32_t address) {
         } else if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
             why = reason("Cannot make the network socket non-blocking");
         }
+        // Room for what arrives while the receiver waits for a core: the system's default holds
+        // 256 small datagrams, a fortieth of a second of a flood of 10,000 a second, and then drops
+        // whatever comes, a newcomer's join request with the flood's, before the network link can
+        // weigh them. The system grants what it allows (net.core.rmem_max); the room costs nothing
+        // until datagrams wait in it.
+        const int queue = kReceiveQueueBytes;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &queue, sizeof queue);
     }
     if (!why.empty()) {
         if (fd >= 0) ::close(fd);

@@ -16,6 +16,10 @@ struct UdpEndpoint {
 
 class UdpSocket {
 public:
+    // The bytes of datagrams a socket asks the system to let wait unread (it counts some 830 for
+    // each small one): a second of a flood of 10,000 a second, where the system allows it.
+    static constexpr int kReceiveQueueBytes = 4 << 20;
+
     UdpSocket() = default;
     ~UdpSocket() { close(); }
     UdpSocket(const UdpSocket&) = delete;

@@ -17,7 +17,11 @@
 // Senders 0-40,000 (held by child processes, each under the descriptor limit), every 1-3,600
 // ticks, rate at most 100,000 a second, frame ticks 1 (60 frames a second), 3 (paused: 20) up to 15
 // (4 frames a second, a host's slowest machine).
+//   net_join_flood flood new|one RATE PORT [most seconds=300]
+// The flood alone, as above, at the game hosting on 127.0.0.1:PORT (game_join_flood.sh's real
+// host), until a SIGTERM or SIGINT or the seconds pass; then what it sent.
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,6 +176,35 @@ double timeToAccept(uint16_t hostPort, int k, int32_t hostFrameTicks, std::mt199
     return in ? took : -1.0;
 }
 
+// The flood alone, at a game on 127.0.0.1 (argv: "flood", new|one, rate, port, most seconds).
+int floodOnly(int argc, char** argv) {
+    const bool oneAddress = argc > 2 && std::strcmp(argv[2], "one") == 0;
+    const long port = argc > 4 ? std::atol(argv[4]) : 0;
+    if ((!oneAddress && (argc < 3 || std::strcmp(argv[2], "new") != 0)) || port < 1 || port > 65535) {
+        std::fprintf(stderr, "usage: net_join_flood flood new|one RATE PORT [most seconds=300]\n");
+        return 2;
+    }
+    const double perSecond = std::clamp(std::atof(argv[3]), 0.0, 100000.0);
+    const int most = std::clamp(argc > 5 ? std::atoi(argv[5]) : 300, 1, 3600);
+    // Awaited below, not handled: the children inherit the mask, and their pipes stop them.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGINT);
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
+    Flood flood(0, perSecond, oneAddress);
+    if (!flood.ok()) return 1;
+    const Clock::time_point start = Clock::now();
+    flood.start(static_cast<uint16_t>(port));
+    const timespec limit{most, 0};
+    sigtimedwait(&stop, nullptr, &limit);
+    const long sent = flood.stop();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("flood from %s: %ld requests in %.1f s, %.0f a second\n",
+                oneAddress ? "one address cycling its ports" : "new senders", sent, seconds, double(sent) / seconds);
+    return 0;
+}
+
 int percentile(const std::vector<int>& sorted, double p) {
     return sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, size_t(p * double(sorted.size())))];
 }
@@ -179,6 +212,7 @@ int percentile(const std::vector<int>& sorted, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "flood") == 0) return floodOnly(argc, argv);
     const bool oneAddress = argc > 1 && std::strcmp(argv[1], "one") == 0;
     const bool fresh = oneAddress || (argc > 1 && std::strcmp(argv[1], "new") == 0);
     const int senders = fresh ? 0 : std::clamp(argc > 1 ? std::atoi(argv[1]) : 64, 0, 40000);

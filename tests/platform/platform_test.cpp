@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/RegularFile.h"
 #include "platform/TickCount.h"
+#include "platform/UdpSocket.h"
 #include "platform/UserDefaults.h"
 #include "tests/TestFolder.h"
 
@@ -119,6 +121,27 @@ TEST(RegularFile, OnlyARegularFileIsReadAndNothingElseIsOpened) {
     EXPECT_FALSE(readRegularFile(text, why, 4).has_value());
     EXPECT_EQ(why, "it is 5 bytes, more than the 4 bytes such a file can hold");
     EXPECT_EQ(bytesText(1073741824), "1,073,741,824 bytes");
+}
+
+// Half a second of a flood of join requests (5,000 of their 120 bytes) sent while nobody reads
+// waits whole for the reader: a receiver kept off a core that long loses nothing, a newcomer's
+// request among them. Where the system grants less room (net.core.rmem_max) there is nothing to see.
+TEST(UdpSocket, HalfASecondOfAFloodWaitsForTheReader) {
+    long allowed = 0;
+    std::ifstream("/proc/sys/net/core/rmem_max") >> allowed;
+    if (allowed < UdpSocket::kReceiveQueueBytes) GTEST_SKIP() << "the system lets " << allowed << " bytes wait";
+    constexpr uint32_t kLoopback = 0x7F000001;
+    UdpSocket reader, flood;
+    std::string error;
+    ASSERT_TRUE(reader.open(0, &error, kLoopback)) << error;
+    ASSERT_TRUE(flood.open(0, &error, kLoopback)) << error;
+    const std::vector<uint8_t> request(120, 1);
+    constexpr int kSent = 5000;
+    for (int n = 0; n < kSent; ++n) ASSERT_TRUE(flood.sendTo({kLoopback, reader.localPort()}, request));
+    std::array<uint8_t, 500> buffer;
+    int waited = 0;
+    while (reader.receive(buffer, nullptr) == 120) ++waited;
+    EXPECT_EQ(waited, kSent);
 }
 
 TEST(Base64, KnownVectors) {
