@@ -12,12 +12,16 @@
 #include "core/DrawHints.h"
 #include "core/ZephModel.h"
 #include "platform/Beep.h"
+#include "platform/ui/UiLayer.h"
 #include "render/TransparentQueue.h"
 #include "tests/PictureRule.h"
+#include "tests/WaitFor.h"
 #include "tests/render/ViewFixture.h"
 #include "world/RIDUdidav.h"
 #include "world/draw/WorldDraw.h"
 #include "world/TexturedSkyDome.h"
+// Last: X11 defines names (None, Bool) that the test framework uses.
+#include <X11/Xlib.h>
 
 namespace rendertest {
 namespace {
@@ -99,6 +103,33 @@ bool near(const uint8_t* p, int r, int g, int b, int tolerance = 12) {
     return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
 }
 
+// Another program on the test's X server: a window of its own, to which the player moves the keyboard.
+struct OtherProgram {
+    Display* display = XOpenDisplay(nullptr);
+    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 40, 40, 0, 0, 0);
+    OtherProgram() {
+        XSelectInput(display, window, StructureNotifyMask);
+        XMapWindow(display, window);
+        XEvent e;
+        do XWindowEvent(display, window, StructureNotifyMask, &e);
+        while (e.type != MapNotify);
+    }
+    ~OtherProgram() {
+        XDestroyWindow(display, window);
+        XCloseDisplay(display);
+    }
+    void takeKeyboard() {
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
+    }
+    bool hasKeyboard() {
+        Window focus = 0;
+        int revertTo = 0;
+        XGetInputFocus(display, &focus, &revertTo);
+        return focus == window;
+    }
+};
+
 struct Services : render::NoFrameServices {
     bool shot = false;
     uint64_t print = 0;
@@ -124,6 +155,7 @@ protected:
         view().setFrameServices(nullptr);
         view().setMessageLines(nullptr);
         view().setDrawSecondWindow(false);
+        view().setDesktop(nullptr);
     }
     // Seen from `camera`; `second`, when given, receives the second window's frame.
     RGBAImage frame(RGBAImage* second = nullptr) {
@@ -719,10 +751,31 @@ TEST_F(SceneTest, SecondWindowShowsItsOwnCameraFromTheFramesRecords) {
     // Each object was asked for its drawing once this frame, and keeps the main view's eye.
     for (Thing* t : {ahead, behind, clutter}) EXPECT_EQ(t->Calls, 1);
     EXPECT_NEAR(behind->Record.TheObject.EyeRelativeZ, -100.0f, 1e-3);
-    // Switched off, the window goes.
+    // Switched off, the window goes, asking the keyboard it took as it opened (no window manager
+    // keeps it off here) back for the view, which takes it.
+    platform::SdlDesktop desktop(*view().getGLWindow());
+    view().setDesktop(&desktop);
+    const auto pumpUntil = [&](auto holds, const char* what) {
+        return pellam::testing::waitFor([&] { return desktop.pumpEvents(nullptr), holds(); }, what);
+    };
+    ASSERT_TRUE(view().getSecondWindow()->holdsKeyboardNow());
     view().setDrawSecondWindow(false);
     frame();
     EXPECT_EQ(view().getSecondWindow(), nullptr);
+    EXPECT_TRUE(desktop.keyboardMoving());
+    ASSERT_TRUE(pumpUntil([&] { return !desktop.keyboardMoving(); }, "the keyboard back in the view"));
+    EXPECT_TRUE(view().getGLWindow()->holdsKeyboardNow());
+    // Where the player has since moved it to another program, it stays there, though SDL, not
+    // pumped since, still names the second window as having it.
+    view().setDrawSecondWindow(true);
+    frame();
+    ASSERT_TRUE(pumpUntil([&] { return view().getSecondWindow()->hasKeyboard(); }, "the second window's keyboard"));
+    OtherProgram other;
+    other.takeKeyboard();
+    view().setDrawSecondWindow(false);
+    frame();
+    EXPECT_FALSE(desktop.keyboardMoving());
+    EXPECT_TRUE(other.hasKeyboard());
 }
 
 // A resting game's kept picture: drawn once, shown again under the live message lines while
