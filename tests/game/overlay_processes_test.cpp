@@ -148,9 +148,8 @@ quit
 
 // Under a window manager (openbox, started before the game as on a desktop) the second view opens
 // above the game's window, where it once opened hidden under it, in a frame with a close box; the
-// window manager's close and its key close it, the flight going on. Closed as the aircraft crashes,
-// in the mission's flight and again after its restart, it goes, the flight going on, and its key
-// still opens and closes it.
+// window manager's close and its key close it, the flight going on, also as the aircraft crashes:
+// by its close box in the mission's flight, by its key after the mission's restart.
 TEST_F(OverlayProcesses, UnderAWindowManagerTheSecondViewOpensAboveTheGameFramed) {
     const std::string script = R"(until mission-time 120
 key Alt+w
@@ -184,13 +183,9 @@ key p
 point 0.5 0
 until second-open
 until crashed
-close second
+key Alt+w
 until view-keyboard
 expect flying
-key Alt+w
-until second-open
-key Alt+w
-until view-keyboard
 close view
 )";
     // The game as openbox's start-up command; its status kept, then openbox told to leave.

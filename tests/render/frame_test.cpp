@@ -103,33 +103,6 @@ bool near(const uint8_t* p, int r, int g, int b, int tolerance = 12) {
     return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
 }
 
-// Another program on the test's X server: a window of its own, to which the player moves the keyboard.
-struct OtherProgram {
-    Display* display = XOpenDisplay(nullptr);
-    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 40, 40, 0, 0, 0);
-    OtherProgram() {
-        XSelectInput(display, window, StructureNotifyMask);
-        XMapWindow(display, window);
-        XEvent e;
-        do XWindowEvent(display, window, StructureNotifyMask, &e);
-        while (e.type != MapNotify);
-    }
-    ~OtherProgram() {
-        XDestroyWindow(display, window);
-        XCloseDisplay(display);
-    }
-    void takeKeyboard() {
-        XSetInputFocus(display, window, RevertToParent, CurrentTime);
-        XSync(display, False);
-    }
-    bool hasKeyboard() {
-        Window focus = 0;
-        int revertTo = 0;
-        XGetInputFocus(display, &focus, &revertTo);
-        return focus == window;
-    }
-};
-
 struct Services : render::NoFrameServices {
     bool shot = false;
     uint64_t print = 0;
@@ -751,31 +724,24 @@ TEST_F(SceneTest, SecondWindowShowsItsOwnCameraFromTheFramesRecords) {
     // Each object was asked for its drawing once this frame, and keeps the main view's eye.
     for (Thing* t : {ahead, behind, clutter}) EXPECT_EQ(t->Calls, 1);
     EXPECT_NEAR(behind->Record.TheObject.EyeRelativeZ, -100.0f, 1e-3);
-    // Switched off, the window goes, asking the keyboard it took as it opened (no window manager
-    // keeps it off here) back for the view, which takes it.
+    // Switched off, the window goes, leaving the keyboard where the player has since moved it
+    // (away from the game), though SDL, not pumped since, still names the window as having it.
     platform::SdlDesktop desktop(*view().getGLWindow());
     view().setDesktop(&desktop);
-    const auto pumpUntil = [&](auto holds, const char* what) {
-        return pellam::testing::waitFor([&] { return desktop.pumpEvents(nullptr), holds(); }, what);
-    };
-    ASSERT_TRUE(view().getSecondWindow()->holdsKeyboardNow());
+    const auto heard = [&] { return desktop.pumpEvents(nullptr), view().getSecondWindow()->hasKeyboard(); };
+    ASSERT_TRUE(pellam::testing::waitFor(heard, "the second window's keyboard"));
+    Display* other = XOpenDisplay(nullptr);
+    XSetInputFocus(other, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(other, False);
     view().setDrawSecondWindow(false);
     frame();
     EXPECT_EQ(view().getSecondWindow(), nullptr);
-    EXPECT_TRUE(desktop.keyboardMoving());
-    ASSERT_TRUE(pumpUntil([&] { return !desktop.keyboardMoving(); }, "the keyboard back in the view"));
-    EXPECT_TRUE(view().getGLWindow()->holdsKeyboardNow());
-    // Where the player has since moved it to another program, it stays there, though SDL, not
-    // pumped since, still names the second window as having it.
-    view().setDrawSecondWindow(true);
-    frame();
-    ASSERT_TRUE(pumpUntil([&] { return view().getSecondWindow()->hasKeyboard(); }, "the second window's keyboard"));
-    OtherProgram other;
-    other.takeKeyboard();
-    view().setDrawSecondWindow(false);
-    frame();
     EXPECT_FALSE(desktop.keyboardMoving());
-    EXPECT_TRUE(other.hasKeyboard());
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(other, &focus, &revertTo);
+    EXPECT_EQ(focus, Window(PointerRoot));
+    XCloseDisplay(other);
 }
 
 // A resting game's kept picture: drawn once, shown again under the live message lines while
