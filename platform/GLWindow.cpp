@@ -1,24 +1,12 @@
 #include "platform/GLWindow.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <optional>
-
-#include "platform/TickCount.h"
 
 namespace pellam::platform {
-namespace {
-
-// The keyboard asked for a window, and the tick of the ask, till that window has it.
-struct KeyboardAsk {
-    SDL_Window* window;  // compared, never used
-    int32_t tick;
-};
-std::optional<KeyboardAsk> keyboardAsked;
-
-}  // namespace
 
 bool startVideo(std::string& error) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
@@ -122,18 +110,22 @@ bool GLWindow::setSwapInterval(int interval) { return SDL_GL_SetSwapInterval(int
 
 bool GLWindow::hasKeyboard() const { return SDL_GetKeyboardFocus() == window_; }
 
-void GLWindow::takeKeyboard() {
-    if (SDL_SetWindowInputFocus(window_) == 0) keyboardAsked = KeyboardAsk{window_, TickCount()};
+bool GLWindow::holdsKeyboardNow() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+        // A round trip to the server; SDL hears of a move only at its next pump.
+        Window focus = None;
+        int revertTo = 0;
+        XGetInputFocus(info.info.x11.display, &focus, &revertTo);
+        return focus == info.info.x11.window;
+    }
+#endif
+    return hasKeyboard();
 }
 
-// Read from where the keyboard is, not from focus events: one already queued for a window that
-// has since gone (the second view, just closed) must not end the wait.
-bool keyboardMoving() {
-    if (keyboardAsked && (SDL_GetKeyboardFocus() == keyboardAsked->window ||
-                          ticksBetween(keyboardAsked->tick, TickCount()) > kKeyboardMoveTicks))
-        keyboardAsked.reset();
-    return keyboardAsked.has_value();
-}
+bool GLWindow::takeKeyboard() { return SDL_SetWindowInputFocus(window_) == 0; }
 
 void GLWindow::setAlwaysOnTop(bool onTop) {
     SDL_SetWindowAlwaysOnTop(window_, onTop ? SDL_TRUE : SDL_FALSE);

@@ -63,10 +63,14 @@ public:
     static void* getProcAddress(const char* name);
     // 0 or 1; false when the driver refuses (no vsync under Xvfb).
     static bool setSwapInterval(int interval);
-    // Whether the keyboard's events come to this window; asks the desktop to send them here, which
-    // it does a moment later (keyboardMoving()).
+    // Whether SDL names this window as having the keyboard, as of the last pump of its events.
     bool hasKeyboard() const;
-    void takeKeyboard();
+    // Whether the window holds the keyboard at this moment, as the display server answers now (on X,
+    // its input focus): the player may have moved it to another program since the last pump.
+    bool holdsKeyboardNow() const;
+    // Asks the desktop to send the keyboard's events here, which it does a moment later
+    // (SdlDesktop::takeKeyboard follows the move). False when the request could not be made.
+    bool takeKeyboard();
     // Keeps the window above every normal window (while flying), or lets it sink (for dialogs).
     void setAlwaysOnTop(bool onTop);
 
@@ -75,12 +79,6 @@ private:
     SDL_Window* window_;
     void* context_;
 };
-
-// A keyboard asked for with takeKeyboard() that the desktop has not yet moved: SDL names no window
-// as having it meanwhile when the one that had it was closed. True from the ask until the window
-// asked for has the keyboard, and for at most kKeyboardMoveTicks.
-constexpr int32_t kKeyboardMoveTicks = 180;  // 3 s: an X server answers within milliseconds
-bool keyboardMoving();
 
 // SDL's video subsystem, started once. False (with the reason) when there is no display.
 bool startVideo(std::string& error);

@@ -37,6 +37,9 @@
 #include "world/draw/ScreenCover.h"
 
 namespace pellam {
+namespace platform {
+class SdlDesktop;
+}
 class RIDUdidav;
 class TexturedSkyDome;
 class FirstCloud;
@@ -183,6 +186,9 @@ public:
     platform::GLWindow* getSecondWindow() { return secondWindow_.get(); }
     // Called before the second window's picture is shown, with its context current.
     void setSecondFrameObserver(std::function<void()> observer) { secondFrameObserver_ = std::move(observer); }
+    // The desktop that moves the keyboard back to the view as the second window goes (none: the
+    // keyboard is left where it is).
+    void setDesktop(platform::SdlDesktop* desktop) { desktop_ = desktop; }
 
     // The main view's near plane for the world: its distance ahead of the eye and its half width
     // and height (ft). Everything nearer is cut away, the ground too.
@@ -766,6 +772,7 @@ private:
     int secondWidth_ = 0, secondHeight_ = 0;
     bool secondFailed_ = false;
     std::function<void()> secondFrameObserver_;
+    platform::SdlDesktop* desktop_ = nullptr;
 };
 
 }  // namespace pellam::render

@@ -10,6 +10,7 @@
 
 #include "core/ZephModel.h"
 #include "platform/Log.h"
+#include "platform/ui/UiLayer.h"
 #include "render/FrameMath.h"
 #include "render/MyZephGLView.h"
 #include "world/RIDUdidav.h"
@@ -61,13 +62,14 @@ bool MyZephGLView::makeSecondWindow(int width, int height) {
     return true;
 }
 
-// The second window goes; the keyboard it may hold (it takes it as it opens where no window
-// manager keeps it off, perhaps unseen yet by SDL) is asked back for the view first, so that the X
-// server hands it straight over rather than to nobody. Till the view is told it has it, the game
-// still counts as in front (platform::keyboardMoving()). A keyboard held elsewhere stays there.
+// The second window goes; the keyboard it holds (it takes it as it opens where no window manager
+// keeps it off) is asked back for the view first, so that the X server hands it straight over
+// rather than to nobody. Where it is is asked of the server now, not read from SDL's last pump:
+// a keyboard the player has since moved to another program stays there. Till the view is told it
+// has it, the game still counts as in front (platform::SdlDesktop::keyboardMoving()).
 void MyZephGLView::dropSecondWindow() {
     if (!secondWindow_) return;
-    if (window_ && (secondWindow_->hasKeyboard() || window_->hasKeyboard())) window_->takeKeyboard();
+    if (desktop_ && window_ && secondWindow_->holdsKeyboardNow()) desktop_->takeKeyboard(*window_);
     secondWindow_.reset();
 }
 

@@ -83,6 +83,10 @@ bool PlayerScript::until(const std::string& what, const VADArizodazar2& controll
     if (what == "view-keyboard") return !windows_.second && SDL_GetKeyboardFocus() == windows_.view;
     if (what == "second-keyboard") return windows_.second && SDL_GetKeyboardFocus() == windows_.second;
     if (what == "second-open") return windows_.second != nullptr;
+    if (what == "crashed") {
+        const FlyableAircraft* ours = controller.aircraftAt(controller.cameras().AircraftWeControl);
+        return ours && ours->getDeadOnGround();
+    }
     if (what.rfind("mission-time ", 0) == 0) return controller.clock().GlobalMissionTime >= std::atol(what.c_str() + 13);
     if (what.rfind("notice ", 0) == 0) {
         const std::deque<std::string>& notices = controller.interface().notices;

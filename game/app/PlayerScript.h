@@ -59,6 +59,7 @@
 //   until view-keyboard      wait for the second view to be gone and the game's window to have
 //                            the keyboard
 //   until second-open        wait for the second view to be open
+//   until crashed            wait for the player's aircraft to be a wreck on the ground
 //   until second-keyboard    wait for it to be open and to have the keyboard
 //   quit
 // A failed expectation is logged and ends the game at once, with status 1.

@@ -238,6 +238,7 @@ int main(int, char**) {
     if (!ui.start(window)) platform::logMessage("The menus and windows could not be started.");
     platform::SdlDesktop sdlDesktop(window);
     ui.setDesktop(&sdlDesktop);  // the windows leave the flight's pointer as the game sets it
+    view.setDesktop(&sdlDesktop);  // the keyboard back to the view as the second view goes
     DesktopAdapter desktop(sdlDesktop);
 
     run.attachVirtualJoystick();

@@ -229,6 +229,11 @@ bool SdlDesktop::pumpEvents(const std::function<void(const SDL_Event&)>& handler
         inViewCoordinates(event);
         if (handler) handler(event);
     }
+    // Read from where the keyboard is, not from focus events: one already queued for a window that
+    // has since gone (the second view, just closed) must not end the wait.
+    if (keyboardAsked_ && (SDL_GetKeyboardFocus() == keyboardAsked_->window ||
+                           ticksBetween(keyboardAsked_->tick, TickCount()) > kKeyboardMoveTicks))
+        keyboardAsked_.reset();
     if (SDL_GetKeyboardFocus() || keyboardMoving()) {
         inFrontTick_ = TickCount();
         pumpsOutOfFront_ = 0;
@@ -270,6 +275,10 @@ bool SdlDesktop::isApplicationActive() const {
     // the one gaining it, and a busy machine may read the two in different frames) is no leaving:
     // that takes two pumps without it, over half a second.
     return pumpsOutOfFront_ < 2 || ticksBetween(inFrontTick_, TickCount()) < kFrontFlickerTicks;
+}
+
+void SdlDesktop::takeKeyboard(GLWindow& window) {
+    if (window.takeKeyboard()) keyboardAsked_ = KeyboardAsk{window.sdlWindow(), TickCount()};
 }
 
 void SdlDesktop::setCursor(int32_t type, const std::string& ballImagePath) {

@@ -3,9 +3,11 @@
 // desktop around the game: whether it is in front, the mouse cursor, sleeping to the next tick.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 union SDL_Event;
+struct SDL_Window;
 
 namespace pellam::platform {
 
@@ -68,6 +70,13 @@ public:
     // of the last two pumps or within kFrontFlickerTicks: the game has left the front only then.
     bool isApplicationActive() const;
     static constexpr int32_t kFrontFlickerTicks = 30;  // 0.5 s
+    // Asks for the keyboard for one of the game's windows, which the desktop moves a moment later.
+    void takeKeyboard(GLWindow& window);
+    // A keyboard asked for with takeKeyboard() that the desktop has not yet moved: SDL names no
+    // window as having it meanwhile when the one that had it was closed. Set by the ask; cleared by
+    // the pump that finds the window asked for holding it, or kKeyboardMoveTicks after the ask.
+    bool keyboardMoving() const { return keyboardAsked_.has_value(); }
+    static constexpr int32_t kKeyboardMoveTicks = 180;  // 3 s: an X server answers within milliseconds
     // 0 arrow, 1 the mouse-flying ball (a picture from `ballImagePath` when there is one), 2 crosshair.
     void setCursor(int32_t type, const std::string& ballImagePath);
     void showCursor(bool shown);
@@ -92,6 +101,11 @@ private:
     bool shown_ = true;
     int32_t inFrontTick_ = 0;  // the tick of the last pump at which the game was in front
     int pumpsOutOfFront_ = 0;  // pumps since, up to 2
+    struct KeyboardAsk {
+        const SDL_Window* window;  // compared, never used: it may be gone
+        int32_t tick;
+    };
+    std::optional<KeyboardAsk> keyboardAsked_;
 };
 
 }  // namespace pellam::platform

@@ -148,7 +148,8 @@ quit
 
 // Under a window manager (openbox, started before the game as on a desktop) the second view opens
 // above the game's window, where it once opened hidden under it, in a frame with a close box; the
-// window manager's close and its key close it, the flight going on.
+// window manager's close and its key close it, the flight going on, also as the aircraft crashes:
+// by its close box in the mission's flight, by its key after the mission's restart.
 TEST_F(OverlayProcesses, UnderAWindowManagerTheSecondViewOpensAboveTheGameFramed) {
     const std::string script = R"(until mission-time 120
 key Alt+w
@@ -164,6 +165,24 @@ key Alt+w
 until second-open
 expect above
 until mission-time 420
+key Alt+w
+until view-keyboard
+expect flying
+click Flying with the Mouse|OK
+point 0.5 0
+key Alt+w
+until crashed
+close second
+until view-keyboard
+expect flying
+key Alt+w
+until window Game Over
+click Game Over|Restart
+click Pilot Killed|OK
+key p
+point 0.5 0
+until second-open
+until crashed
 key Alt+w
 until view-keyboard
 expect flying

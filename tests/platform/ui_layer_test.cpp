@@ -141,11 +141,11 @@ TEST(SdlDesktop, TheGameIsInFrontWhileAnyOfItsWindowsHasTheKeyboard) {
     EXPECT_TRUE(desktop.isApplicationActive());
     // Closed by the game, which asks the keyboard back for the view first: SDL names no window as
     // having it till the X server has moved it, and the game is in front all along.
-    view->takeKeyboard();
+    desktop.takeKeyboard(*view);
     second.reset();
     EXPECT_TRUE(desktop.isApplicationActive());
     ASSERT_TRUE(holds(*view, "the view to take the keyboard back"));
-    EXPECT_FALSE(keyboardMoving());
+    EXPECT_FALSE(desktop.keyboardMoving());
     ASSERT_TRUE(openSecond()) << error;
     // The pointer over the second view is where it stands over the view: the mouse-flying stick
     // once leapt as the pointer crossed into the second view.

@@ -12,12 +12,16 @@
 #include "core/DrawHints.h"
 #include "core/ZephModel.h"
 #include "platform/Beep.h"
+#include "platform/ui/UiLayer.h"
 #include "render/TransparentQueue.h"
 #include "tests/PictureRule.h"
+#include "tests/WaitFor.h"
 #include "tests/render/ViewFixture.h"
 #include "world/RIDUdidav.h"
 #include "world/draw/WorldDraw.h"
 #include "world/TexturedSkyDome.h"
+// Last: X11 defines names (None, Bool) that the test framework uses.
+#include <X11/Xlib.h>
 
 namespace rendertest {
 namespace {
@@ -124,6 +128,7 @@ protected:
         view().setFrameServices(nullptr);
         view().setMessageLines(nullptr);
         view().setDrawSecondWindow(false);
+        view().setDesktop(nullptr);
     }
     // Seen from `camera`; `second`, when given, receives the second window's frame.
     RGBAImage frame(RGBAImage* second = nullptr) {
@@ -719,10 +724,24 @@ TEST_F(SceneTest, SecondWindowShowsItsOwnCameraFromTheFramesRecords) {
     // Each object was asked for its drawing once this frame, and keeps the main view's eye.
     for (Thing* t : {ahead, behind, clutter}) EXPECT_EQ(t->Calls, 1);
     EXPECT_NEAR(behind->Record.TheObject.EyeRelativeZ, -100.0f, 1e-3);
-    // Switched off, the window goes.
+    // Switched off, the window goes, leaving the keyboard where the player has since moved it
+    // (away from the game), though SDL, not pumped since, still names the window as having it.
+    platform::SdlDesktop desktop(*view().getGLWindow());
+    view().setDesktop(&desktop);
+    const auto heard = [&] { return desktop.pumpEvents(nullptr), view().getSecondWindow()->hasKeyboard(); };
+    ASSERT_TRUE(pellam::testing::waitFor(heard, "the second window's keyboard"));
+    Display* other = XOpenDisplay(nullptr);
+    XSetInputFocus(other, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(other, False);
     view().setDrawSecondWindow(false);
     frame();
     EXPECT_EQ(view().getSecondWindow(), nullptr);
+    EXPECT_FALSE(desktop.keyboardMoving());
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(other, &focus, &revertTo);
+    EXPECT_EQ(focus, Window(PointerRoot));
+    XCloseDisplay(other);
 }
 
 // A resting game's kept picture: drawn once, shown again under the live message lines while
