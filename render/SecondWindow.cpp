@@ -73,6 +73,11 @@ void MyZephGLView::dropSecondWindow() {
     secondWindow_.reset();
 }
 
+void MyZephGLView::setDrawSecondWindow(bool on) {
+    ZephGLView::setDrawSecondWindow(on);
+    if (!on) closeSecondWindow();
+}
+
 void MyZephGLView::closeSecondWindow() {
     secondFailed_ = false;  // asked again when next switched on
     if (!secondWindow_) return;

@@ -734,8 +734,8 @@ TEST_F(SceneTest, SecondWindowShowsItsOwnCameraFromTheFramesRecords) {
     XSetInputFocus(other, PointerRoot, RevertToPointerRoot, CurrentTime);
     XSync(other, False);
     view().setDrawSecondWindow(false);
+    EXPECT_EQ(view().getSecondWindow(), nullptr) << "gone before any frame is drawn";
     frame();
-    EXPECT_EQ(view().getSecondWindow(), nullptr);
     EXPECT_FALSE(desktop.keyboardMoving());
     Window focus = 0;
     int revertTo = 0;
