@@ -25,6 +25,14 @@ XWindow xWindowOf(SDL_Window* window) {
     return {info.info.x11.display, info.info.x11.window};
 }
 
+// `window` on a server that takes fake input (XTest); no display otherwise.
+XWindow xTestWindowOf(SDL_Window* window) {
+    const XWindow w = xWindowOf(window);
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!w.display || !XTestQueryExtension(w.display, &event, &error, &major, &minor)) return {};
+    return w;
+}
+
 // The screen's top window that holds `window`: the window manager's frame, or the window itself.
 Window topWindowOf(Display* display, Window window) {
     for (;;) {
@@ -80,9 +88,8 @@ bool pointerPlace(SDL_Window* view, int& x, int& y) {
 // The server has taken the fake input, and the events it made are in the game's queue, when the
 // round trip of XSync returns.
 bool movePointer(SDL_Window* view, int x, int y) {
-    const XWindow w = xWindowOf(view);
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (!w.display || !XTestQueryExtension(w.display, &event, &error, &major, &minor)) return false;
+    const XWindow w = xTestWindowOf(view);
+    if (!w.display) return false;
     Window child = 0;
     int rootX = 0, rootY = 0;
     XTranslateCoordinates(w.display, w.window, DefaultRootWindow(w.display), x, y, &rootX, &rootY, &child);
@@ -92,9 +99,8 @@ bool movePointer(SDL_Window* view, int x, int y) {
 }
 
 bool pressButton(SDL_Window* view, int button, bool down) {
-    const XWindow w = xWindowOf(view);
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (!w.display || !XTestQueryExtension(w.display, &event, &error, &major, &minor)) return false;
+    const XWindow w = xTestWindowOf(view);
+    if (!w.display) return false;
     XTestFakeButtonEvent(w.display, unsigned(button), down, CurrentTime);
     XSync(w.display, False);
     return true;
