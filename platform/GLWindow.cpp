@@ -125,6 +125,50 @@ bool GLWindow::holdsKeyboardNow() const {
     return hasKeyboard();
 }
 
+uint32_t GLWindow::buttonsDownNow() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+        Window root = None, child = None;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int mask = 0;
+        // The mask is the pointer's wherever it is, on this window's screen or not.
+        XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY, &x, &y, &mask);
+        return ((mask & Button1Mask) ? SDL_BUTTON_LMASK : 0u) | ((mask & Button2Mask) ? SDL_BUTTON_MMASK : 0u) |
+               ((mask & Button3Mask) ? SDL_BUTTON_RMASK : 0u);
+    }
+#endif
+    return SDL_GetGlobalMouseState(nullptr, nullptr);
+}
+
+bool GLWindow::hearButtonRelease(int button) {
+    if (button < SDL_BUTTON_LEFT || button > SDL_BUTTON_RIGHT) return false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+        // X numbers the first three buttons as SDL does. Sent with no mask, the event goes to the
+        // client that made the window: this one, whose next pump reads it as any release.
+        Display* display = info.info.x11.display;
+        XEvent event{};
+        XButtonEvent& release = event.xbutton;
+        release.type = ButtonRelease;
+        release.display = display;
+        release.window = info.info.x11.window;
+        release.root = DefaultRootWindow(display);
+        release.time = CurrentTime;
+        release.same_screen = True;
+        release.button = static_cast<unsigned int>(button);
+        release.state = static_cast<unsigned int>(Button1Mask << (button - 1));
+        const bool sent = XSendEvent(display, release.window, False, NoEventMask, &event) != 0;
+        XFlush(display);
+        return sent;
+    }
+#endif
+    return false;
+}
+
 bool GLWindow::takeKeyboard() { return SDL_SetWindowInputFocus(window_) == 0; }
 
 void GLWindow::setAlwaysOnTop(bool onTop) {
