@@ -338,20 +338,18 @@ TEST_F(Explosion, TheFireTurnsToSmokeAndTheExplosionEndsAfterItsTime) {
     boom.getDrawingData(1 + 10061);
     EXPECT_FALSE(boom.isBusy());
 
-    // Again, tick by tick: a puff the foot leaves in place across rises with the whole column.
+    // Again, tick by tick from the age of 62, after the burst and the tick the column forms: a
+    // puff the foot leaves in place across rises with the whole column.
     boom.GroundExplosion1Start(1);
     int outsideTheFoot = 0;
-    for (int32_t t = 1; t <= 400; ++t) {
+    for (int32_t a = 0; a < 400; ++a) {
         const auto before = boom.own.sprites;
-        boom.callEveryTick(true, t, false);
-        if (t - 1 <= 61) continue;  // the burst, and the tick the column forms (age 61)
-        const double rise = t - 1 < 300 ? 0.45 : 0.3;
-        for (int k = 0; k < GroundExplosion::kSprites; ++k) {
-            const auto& was = before[k].Pos;
-            const auto& is = boom.own.sprites[k].Pos;
+        boom.callEveryTick(true, 1 + a, false);
+        for (int k = 0; k < GroundExplosion::kSprites && a > 61; ++k) {
+            const auto &was = before[k].Pos, &is = boom.own.sprites[k].Pos;
             if (is[0] != was[0] || is[2] != was[2]) continue;  // the foot turned it
-            outsideTheFoot += t - 1 < 300;
-            EXPECT_NEAR(is[1] - was[1], rise, 1e-9) << "puff " << k << " at age " << t - 1;
+            outsideTheFoot += a < 300;
+            EXPECT_NEAR(is[1] - was[1], a < 300 ? 0.45 : 0.3, 1e-9) << "puff " << k << " at age " << a;
         }
     }
     EXPECT_GT(outsideTheFoot, 1000);
