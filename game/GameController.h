@@ -28,6 +28,7 @@
 #include "game/PilotType.h"
 #include "game/Preferences.h"
 #include "game/ReplayControl.h"
+#include "game/ToldOnce.h"
 #include "game/WorldStepState.h"
 #include "platform/Random.h"
 #include "platform/UserDefaults.h"
@@ -148,6 +149,8 @@ public:
     void tellPlayer(const std::string& text);
     // A fault the game meets on its own, again at each mission start or scan: told the first time this run.
     void tellPlayerOnce(const std::string& text);
+    // The view's faults (a texture, the font) are the game's own: they count in the same record.
+    bool firstTelling(const std::string& text) override { return toldOnce_.first(text); }
     // The oldest notice was read (its OK): it goes, and a flight under it has the stick back in
     // the middle, as at the flight's start, wherever the OK took the pointer.
     void noticeRead();
@@ -300,6 +303,7 @@ protected:
     MissionState mission_;
     PilotScoring pilots_;
     LobbySettings lobby_;
+    ToldOnce toldOnce_;  // what the player has heard once a run, or while its state lasts
 
 private:
     // What the store's background saves had to say (a failed write), into the notice window.
@@ -336,7 +340,6 @@ private:
     bool placeAboveGround(QNion& pose, bool cockpit, const std::array<double, 3>& nearPlane, double& nearLimit);
     void applyVolume(const char* key, int fallback, void (ControllerSound::*setter)(double));
     platform::RandomStream simulationRandom_;
-    std::vector<std::string> toldOnce_;  // every tellPlayerOnce() text told this run
 };
 
 }  // namespace pellam
