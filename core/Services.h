@@ -70,6 +70,9 @@ public:
     virtual int32_t getObjectRandomHeading() { return 32768; }
     // The main view's camera position (3 doubles, ft); null where there is none.
     virtual const double* getWhereCamera() { return nullptr; }
+    // A fault met on its own (a texture, the font), which the next mission start meets again: true
+    // the first time this run, when the player is to be told; from then on it counts as told.
+    virtual bool firstTelling(const std::string& text) { return true; }
 };
 
 class SoundServices {

@@ -413,9 +413,7 @@ void GameController::tellPlayer(const std::string& text) {
 }
 
 void GameController::tellPlayerOnce(const std::string& text) {
-    if (std::find(toldOnce_.begin(), toldOnce_.end(), text) != toldOnce_.end()) return;
-    toldOnce_.push_back(text);
-    tellPlayer(text);
+    if (toldOnce_.first(text)) tellPlayer(text);
 }
 
 void GameController::noticeRead() {

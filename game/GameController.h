@@ -28,6 +28,7 @@
 #include "game/PilotType.h"
 #include "game/Preferences.h"
 #include "game/ReplayControl.h"
+#include "game/ToldOnce.h"
 #include "game/WorldStepState.h"
 #include "platform/Random.h"
 #include "platform/UserDefaults.h"
@@ -149,6 +150,8 @@ public:
     void tellPlayer(const std::string& text);
     // A fault the game meets on its own, again at each mission start or scan: told the first time this run.
     void tellPlayerOnce(const std::string& text);
+    // The view's faults (a texture, the font) are the game's own: they count in the same record.
+    bool firstTelling(const std::string& text) override { return toldOnce_.first(text); }
     // The oldest notice was read (its OK): it goes, the way back to the flight taken.
     void noticeRead();
     // Saves the store; false when it failed, the player then being told where and why.
@@ -305,6 +308,7 @@ protected:
     MissionState mission_;
     PilotScoring pilots_;
     LobbySettings lobby_;
+    ToldOnce toldOnce_;  // what the player has heard once a run, or while its state lasts
 
 private:
     // What the store's background saves had to say (a failed write), into the notice window.
@@ -348,7 +352,6 @@ private:
     bool placeAboveGround(QNion& pose, bool cockpit, const std::array<double, 3>& nearPlane, double& nearLimit);
     void applyVolume(const char* key, int fallback, void (ControllerSound::*setter)(double));
     platform::RandomStream simulationRandom_;
-    std::vector<std::string> toldOnce_;  // every tellPlayerOnce() text told this run
 };
 
 }  // namespace pellam

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "net/GamesListClient.h"
 #include "net/PublicGames.h"
@@ -36,10 +34,6 @@ struct LobbySettings {
     uint32_t lastCheckForGameTime = 0;       // ticks; 0: never
     std::string gamesListProblem;            // why the last fetch failed; empty when it did not
     long gamesListTimeoutMs = 3000;          // bounds each games-list request, connection included
-    // The announcement's answers told this run: {202, ""} not shown, {200, "in turns"} shown in
-    // turns, {400, "refused"} any refusal, {0, ""} no answer, whatever its words or cause. They come
-    // back with each minute's announcement, so each is told once a run.
-    std::vector<std::pair<long, std::string>> answersTold;
 
     // The list's client, made when the list is first used.
     GamesListClient& gamesList() {

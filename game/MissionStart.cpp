@@ -192,15 +192,11 @@ std::string VADArizodazar2::whyMissionCannotStart(long slot) {
 
 void VADArizodazar2::tellOfStart(const std::string& text) {
     if (text.empty()) return;
-    if (network_->networkAndJoiner()) {
-        if (std::find(joinerStartsTold_.begin(), joinerStartsTold_.end(), text) != joinerStartsTold_.end()) return;
-        joinerStartsTold_.push_back(text);
-    }
-    tellPlayer(text);
+    if (!network_->networkAndJoiner() || toldOnce_.first(text, ToldOnce::Scope::joinerStart)) tellPlayer(text);
 }
 
 bool VADArizodazar2::StartMission() {
-    if (!network_->networkAndJoiner()) joinerStartsTold_.clear();
+    if (!network_->networkAndJoiner()) toldOnce_.forget(ToldOnce::Scope::joinerStart);
     ModelArray* models = getModelArray();
     MissionData* mission = currentMission();
     if (const std::string why = whyMissionCannotStart(mission_.CurrentMissionNumber); !models || !why.empty()) {

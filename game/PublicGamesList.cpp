@@ -54,38 +54,34 @@ void VADArizodazar2::tellServerToEnd() {
     lobby_.LastHostGamePost = 0;
 }
 
+// Each minute's announcement brings the same answer again: that the game is not shown, or shown
+// in turns, is told the first time this run.
 bool VADArizodazar2::hearGamesListAnswer() {
     GamesListClient* client = lobby_.gamesListIfMade();
     const std::optional<FetchedPage> answer = client ? client->takeAnnounced() : std::nullopt;
     if (!answer) return false;
+    if (answer->status < 200 || answer->status > 299) {
+        tellGamesListRefusal(*answer);
+        return true;
+    }
+    toldOnce_.forget(ToldOnce::Scope::gamesListRefusal);  // the list took the game
     if (answer->status == 202) {
-        if (firstTellingOf({202, ""}))
-            tellPlayer("The public games list keeps your game but does not show it: its page is full of games of "
+        tellPlayerOnce("The public games list keeps your game but does not show it: its page is full of games of "
                        "networks that list fewer. It will be shown once there is room.");
     } else if (answer->ok && answer->page.starts_with("listed, shown in turns")) {
-        if (firstTellingOf({200, "in turns"}))
-            tellPlayer("The public games list shows your game in turns: its page is full, so your game is missing "
+        tellPlayerOnce("The public games list shows your game in turns: its page is full, so your game is missing "
                        "from some of the lists players see.");
-    } else if (answer->status < 200 || answer->status > 299) {
-        tellGamesListRefusal(*answer);
     }
     return true;
 }
 
-// Each minute's announcement brings the same answer again: it is told the first time this run.
-bool VADArizodazar2::firstTellingOf(const std::pair<long, std::string>& answer) {
-    auto& told = lobby_.answersTold;
-    if (std::find(told.begin(), told.end(), answer) != told.end()) return false;
-    told.push_back(answer);
-    return true;
-}
-
-// The host hears of a refusal once a run, in the server's words where it gave any, whatever the
-// later ones say: a refused game is offered again with each minute's announcement, and the answer's
-// status and words may change from one minute to the next. No answer at all is told once too.
+// The host hears of a refusal once while it lasts, in the server's words where it gave any,
+// whatever the later ones say: a refused game is offered again with each minute's announcement,
+// and the answer's status and words may change from one minute to the next. No answer at all is
+// told once too. Once the list has taken the game, a later refusal or silence is news again.
 void VADArizodazar2::tellGamesListRefusal(const FetchedPage& answer) {
     const bool answered = answer.status != 0;
-    if (!firstTellingOf({answered ? 400 : 0, answered ? "refused" : ""})) return;
+    if (!toldOnce_.first(answered ? "refused" : "no answer", ToldOnce::Scope::gamesListRefusal)) return;
     if (answer.status == 0) {
         tellPlayer("The public games list did not answer when your game was announced (" + answer.error +
                    "): players may not find it there. It is announced again each minute.");

@@ -204,8 +204,9 @@ public:
     // fetched for the join window, and the join table's rows.
     void sendHostDataToServer() override;
     void tellServerToEnd() override;
-    // A host whose game the list keeps but does not show, shows only in turns, or refuses, or whose
-    // announcement had no answer, is told so: once a run each, not at every minute's announcement.
+    // A host whose game the list keeps but does not show, or shows only in turns, is told so once a
+    // run each; one it refuses, or whose announcement had no answer, once while that lasts (until
+    // the list takes the game): not at every minute's announcement.
     bool hearGamesListAnswer() override;
     // Fetches the list anew (at most once a minute unless forced) and takes in a fetched page;
     // never waits for the network.
@@ -249,12 +250,10 @@ public:
 
 private:
     void tellGamesListRefusal(const FetchedPage& answer);
-    // False when this answer of the games list (status, words) was told already this run.
-    bool firstTellingOf(const std::pair<long, std::string>& answer);
     // What a mission start has to tell. A joiner starts the host's mission again and again (twice a
-    // frame after an accept, at each repeat of a new game): he hears it at the first of them.
+    // frame after an accept, at each repeat of a new game): he hears it at the first of them, until
+    // a start that is not a joiner's.
     void tellOfStart(const std::string& text);
-    std::vector<std::string> joinerStartsTold_;  // cleared at every start that is not a joiner's
 
     // Declared in this order: the builder is made from the factory and its link.
     LobbyControls lobby;

@@ -9,7 +9,7 @@ namespace {
 
 constexpr double kHidden = -9000.0, kShown = -5000.0;
 constexpr int32_t kBurstAge = 60;    // ticks of the burst; the column from 61
-constexpr int32_t kRollUntil = 300;  // the column's foot rolls until this age
+constexpr int32_t kRollUntil = 300;  // the column's foot rolls, and it rises faster, until this age
 constexpr double kRoll = -0.02;      // rad/tick about the ring
 
 const Mesh& mesh() {
@@ -171,8 +171,10 @@ void GroundExplosion::callEveryTick(bool running, int32_t t, bool) {
                 const double nh = d * std::sin(kRoll) + h * std::cos(kRoll);
                 s.Pos[0] = std::cos(phi) * (nd + ring);
                 s.Pos[2] = std::sin(phi) * (nd + ring);
-                s.Pos[1] = nh + hc + 0.15;
+                s.Pos[1] = nh + hc;
             }
+            // The whole column, in the band or not, rises 0.45 ft/tick while its foot rolls, 0.3 after.
+            if (a < kRollUntil) s.Pos[1] += 0.15;
             s.Pos[1] += 0.3;
             s.Map = 0;
         }

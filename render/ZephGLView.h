@@ -247,7 +247,8 @@ public:
     // --- Notices ---
     // Once a frame: what the player must read (a texture or screen shot that failed), oldest
     // first; a shot that failed beeps and one written plays the shot sound. A texture's fault is
-    // here the first time this run only; a shot's, at every shot.
+    // here the first time this run only, as the controller's firstTelling answers (with no
+    // controller, each time); a shot's, at every shot.
     std::vector<std::string> takeNotices();
     // Called at the end of every frame, before the swap, with the finished picture in the back buffer.
     void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
@@ -392,7 +393,8 @@ protected:
     // (a screen shot), each time.
     void notice(const std::string& text);
     // To the log each time, and to the player the first time this run: what the view meets on its
-    // own (a texture, the font), which every mission start would meet again.
+    // own (a texture, the font), which every mission start would meet again. The controller is
+    // asked whether it was told as the notices are taken, so a fault met before it came counts too.
     void fault(const std::string& text);
     // The steps of fmGetTextureFromDiskNSString (ZephGLViewTextures.cpp), in order. Those answering
     // an int32_t answer a TextureError on failure.
@@ -407,8 +409,11 @@ protected:
     int32_t freeTextureSlot(const std::string& name);
     int32_t storeTexture(int32_t slotNumber, const std::string& name, const TexturePicture& picture,
                          int originalWidth, const TextureFormat& format, bool special);  // the slot
-    std::vector<std::string> notices_;
-    std::vector<std::string> faultsTold_;  // every fault() told this run
+    struct Notice {
+        std::string text;
+        bool fault = false;  // told once a run
+    };
+    std::vector<Notice> notices_;
     platform::WriterThread shotWriter_;  // last: it finishes the shots before the rest goes
 };
 

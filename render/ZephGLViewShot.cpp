@@ -119,19 +119,23 @@ std::vector<std::string> ZephGLView::takeNotices() {
     const uint64_t written = shotWriter_.counters().written;
     for (; shotsHeard_ < written; ++shotsHeard_)
         if (screenShotSound_) screenShotSound_();
-    return std::exchange(notices_, {});
+    std::vector<std::string> told;
+    for (Notice& n : std::exchange(notices_, {}))
+        if (!n.fault || !controller_ || controller_->firstTelling(n.text)) told.push_back(std::move(n.text));
+    return told;
 }
 
 void ZephGLView::notice(const std::string& text) {
     platform::logMessage(text);
-    notices_.push_back(text);
+    notices_.push_back({text, false});
 }
 
 void ZephGLView::fault(const std::string& text) {
     platform::logMessage(text);
-    if (std::find(faultsTold_.begin(), faultsTold_.end(), text) != faultsTold_.end()) return;
-    faultsTold_.push_back(text);
-    notices_.push_back(text);
+    // Met again before it was taken (a view nobody asks, a load repeated): it waits once.
+    for (const Notice& waiting : notices_)
+        if (waiting.fault && waiting.text == text) return;
+    notices_.push_back({text, true});
 }
 
 }  // namespace pellam::render

@@ -280,10 +280,11 @@ TEST_F(ListedHostTest, AHostPastAFullPageIsToldOnceWhereItsGameStands) {
     EXPECT_EQ(told("in turns"), 1);
 }
 
-// A host the list refuses hears why, in the server's words, once a run rather than at every
-// minute's announcement, whatever the later refusals say (429 for the address's games, the
-// network's, and the rate; the list full); and once when the list does not answer at all.
-TEST_F(ListedHostTest, AHostTheListRefusesIsToldOnceARunWhateverItsWords) {
+// A host the list refuses hears why, in the server's words, once while refused rather than at
+// every minute's announcement, whatever the later refusals say (429 for the address's games, the
+// network's, and the rate; the list full); and once when the list does not answer at all. Once a
+// list has taken the game, a refusal or a silence is told again.
+TEST_F(ListedHostTest, AHostTheListRefusesIsToldOnceWhileRefusedWhateverItsWords) {
     games::ServerOptions options;
     options.limits.gamesPerAddress = 1;
     options.limits.gamesPerBlock = 2;
@@ -331,6 +332,14 @@ TEST_F(ListedHostTest, AHostTheListRefusesIsToldOnceARunWhateverItsWords) {
     EXPECT_EQ(notices.size(), 2u);
     c->interface().notices.clear();  // read, and closed with their OKs
     EXPECT_EQ(announced("did not answer"), 0);
+    const games::LoopbackServer taking;
+    store_->setString("GamesListServerKey", taking.base);
+    EXPECT_EQ(announced("public games list"), 0);  // listed
+    store_->setString("GamesListServerKey", server.base);
+    EXPECT_EQ(announced("too many requests"), 1);
+    EXPECT_EQ(announced("too many requests"), 1);
+    store_->setString("GamesListServerKey", "127.0.0.1:" + std::to_string(gone.port));
+    EXPECT_EQ(announced("did not answer"), 1);
 }
 
 // Hosting plays the mission chosen in Select Mission, though that window was closed unflown.

@@ -310,7 +310,8 @@ struct Explosion : Pools {
 };
 
 // The fire turns to smoke, all sixty puffs shown, the column's foot rolls until the age of 300 and
-// not after, and the explosion ends 10060 ticks after its start, freeing its slot.
+// not after, every puff of the column the foot does not carry rises 0.45 ft a tick until then and
+// 0.3 after, and the explosion ends 10060 ticks after its start, freeing its slot.
 TEST_F(Explosion, TheFireTurnsToSmokeAndTheExplosionEndsAfterItsTime) {
     // The burst draws four numbers for each of its 40 sprites, then each tick one for each of the
     // 60 sprites, hidden or not, and one for each late sprite started (the first in the 11th tick).
@@ -336,6 +337,22 @@ TEST_F(Explosion, TheFireTurnsToSmokeAndTheExplosionEndsAfterItsTime) {
     EXPECT_TRUE(boom.isBusy());
     boom.getDrawingData(1 + 10061);
     EXPECT_FALSE(boom.isBusy());
+
+    // Again, tick by tick from the age of 62, after the burst and the tick the column forms: a
+    // puff the foot leaves in place across rises with the whole column.
+    boom.GroundExplosion1Start(1);
+    int outsideTheFoot = 0;
+    for (int32_t a = 0; a < 400; ++a) {
+        const auto before = boom.own.sprites;
+        boom.callEveryTick(true, 1 + a, false);
+        for (int k = 0; k < GroundExplosion::kSprites && a > 61; ++k) {
+            const auto &was = before[k].Pos, &is = boom.own.sprites[k].Pos;
+            if (is[0] != was[0] || is[2] != was[2]) continue;  // the foot turned it
+            outsideTheFoot += a < 300;
+            EXPECT_NEAR(is[1] - was[1], a < 300 ? 0.45 : 0.3, 1e-9) << "puff " << k << " at age " << a;
+        }
+    }
+    EXPECT_GT(outsideTheFoot, 1000);
 }
 
 // In a replay at three times the column forms in the 22nd tick, before the late sprites 52 to 59

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <vector>
 
 #include "ViewFixture.h"
@@ -284,11 +285,20 @@ TEST_F(TextureTest, BadFilesAreRefusedFromTheirHeaderWithTheirCodeAndANoticeAndL
             EXPECT_NE(told[0].find(c.logged), std::string::npos) << told[0];
         }
     }
-    // Refused again, as at each mission start: logged, but told the player once a run.
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(load("odd"), kNotSquarePowerOfTwo);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("100 x 100"), std::string::npos);
-    EXPECT_TRUE(view().takeNotices().empty());
+    // Refused again, as at each mission start: logged, but told the player once a run, as the
+    // controller's record of what was told answers.
+    struct Told : pellam::ControllerServices {
+        std::set<std::string> heard;
+        bool firstTelling(const std::string& text) override { return heard.insert(text).second; }
+    } controller;
+    view().setController(&controller);
+    for (int start = 0; start < 2; ++start) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(load("odd"), kNotSquarePowerOfTwo);
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("100 x 100"), std::string::npos);
+        EXPECT_EQ(view().takeNotices().size(), start == 0 ? 1u : 0u);
+    }
+    view().setController(nullptr);
     const TextureMaps& after = view().getTextureMapsPtr();
     for (int i = 0; i < kTextureSlots; ++i) EXPECT_EQ(after[i].TextureStatus, before[i].TextureStatus) << i;
 
