@@ -230,6 +230,10 @@ void ScriptedRun::end(long framesRested) {
     if (!out) platform::logMessage("Cannot write the frame times to " + *timesPath_);
 }
 
-int ScriptedRun::exitStatus() const { return script_ && (script_->failed() || !script_->finished()) ? 1 : 0; }
+int ScriptedRun::exitStatus() const {
+    if (!script_) return 0;
+    if (script_->failed() || !script_->finished()) return 1;
+    return script_->pointerThroughSdl() ? PlayerScript::kNoXInputStatus : 0;
+}
 
 }  // namespace pellam
