@@ -64,9 +64,9 @@
 //   quit
 // A failed expectation is logged and ends the game at once, with status 1. Where the X server takes
 // no fake input (libXtst not installed, or no XTest on the server), click, point and mouse move and
-// press the pointer through SDL's queue, and say so once in the log; a script so played to its end
-// ends the game with status 77 (kNoXInputStatus): what it tested of the pointer did not run as a
-// person's input would (tests/game/GameProcess.h skips such a test).
+// press the pointer through SDL's queue, and say so once in the log; the game then ends with status
+// 77 (kNoXInputStatus), passed or failed: what the script tested of the pointer did not run as a
+// person's input would, and may fail for that alone (tests/game/GameProcess.h skips such a test).
 #include <SDL.h>
 
 #include <deque>

@@ -231,9 +231,10 @@ void ScriptedRun::end(long framesRested) {
 }
 
 int ScriptedRun::exitStatus() const {
+    // Through SDL's queue a click is not a person's, and what follows it may fail for that alone.
     if (!script_) return 0;
-    if (script_->failed() || !script_->finished()) return 1;
-    return script_->pointerThroughSdl() ? PlayerScript::kNoXInputStatus : 0;
+    if (script_->pointerThroughSdl()) return PlayerScript::kNoXInputStatus;
+    return script_->failed() || !script_->finished() ? 1 : 0;
 }
 
 }  // namespace pellam

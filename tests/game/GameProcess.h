@@ -48,10 +48,10 @@ inline int finishProcess(pid_t pid) {
 // The exit status of `command` run through the shell to its end, -1 when a signal ended it.
 inline int runProcess(const std::string& command) { return finishProcess(startProcess(command)); }
 
-// The game's status when its player's script played to its end but moved and pressed the pointer
-// through SDL's queue, the X server taking no fake input (PlayerScript::kNoXInputStatus).
+// The game's status when its player's script moved and pressed the pointer through SDL's queue,
+// the X server taking no fake input, whether the script passed or not (PlayerScript::kNoXInputStatus).
 constexpr int kNoXInputStatus = 77;
-// The script passed, with or without the X server's input.
+// The script passed, or ran without the X server's input.
 inline bool played(int status) { return status == 0 || status == kNoXInputStatus; }
 
 // A test whose game ran without the X server's input did not test what a person's input does: it
