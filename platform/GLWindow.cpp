@@ -112,17 +112,25 @@ bool GLWindow::hasKeyboard() const { return SDL_GetKeyboardFocus() == window_; }
 
 bool GLWindow::holdsKeyboardNow() const {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+    if (const XWindow x = xWindowOf(window_); x.display) {
         // A round trip to the server; SDL hears of a move only at its next pump.
         Window focus = None;
         int revertTo = 0;
-        XGetInputFocus(info.info.x11.display, &focus, &revertTo);
-        return focus == info.info.x11.window;
+        XGetInputFocus(x.display, &focus, &revertTo);
+        return focus == x.window;
     }
 #endif
     return hasKeyboard();
+}
+
+XWindow xWindowOf(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+        return {info.info.x11.display, info.info.x11.window};
+#endif
+    return {};
 }
 
 bool GLWindow::takeKeyboard() { return SDL_SetWindowInputFocus(window_) == 0; }

@@ -99,7 +99,9 @@ expect pointer hidden
 expect stick centred
 )";
     for (int k = 0; k < 12; ++k) script += openAndCloseTheSecondView(240 + 100 * k, k % 2 == 1);
-    EXPECT_EQ(runWithFileSizeLimit(flight(script + "close view\n"), 20000), 0);
+    const int status = runWithFileSizeLimit(flight(script + "close view\n"), 20000);
+    PELLAM_SKIP_WITHOUT_X_INPUT(status);
+    EXPECT_EQ(status, 0);
     EXPECT_TRUE(fs::is_empty(desktop)) << "neither the shot nor a part of it";
     EXPECT_TRUE(fs::exists(folder.path() / "config" / "pellam" / "defaults.json"));
 }
@@ -111,7 +113,7 @@ expect stick centred
 // once lost; the click, coming with its move, once fired the guns for good. After it the stick is
 // back in the middle, as at the start.
 TEST_F(OverlayProcesses, AQuickDogfightFlownAloneShowsItsRules) {
-    EXPECT_EQ(std::system(gameCommand(folder.path(), "", R"(frames 30
+    const int status = runProcess(gameCommand(folder.path(), "", R"(frames 30
 click Pilot Sign-In|Sign In
 frames 10
 click Select Mission|Quick Dogfight
@@ -142,8 +144,9 @@ expect drawn R: 0 B: 0
 expect drawn DO  T  CA  K
 expect pointer hidden
 quit
-)").c_str()),
-              0);
+)"));
+    PELLAM_SKIP_WITHOUT_X_INPUT(status);
+    EXPECT_EQ(status, 0);
 }
 
 // Under a window manager (openbox, started before the game as on a desktop) the second view opens
@@ -198,6 +201,7 @@ close view
     std::ifstream status(folder.path() / "status");
     int code = -1;
     status >> code;
+    PELLAM_SKIP_WITHOUT_X_INPUT(code);
     EXPECT_EQ(code, 0);
 }
 
