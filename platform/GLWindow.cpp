@@ -112,29 +112,35 @@ bool GLWindow::hasKeyboard() const { return SDL_GetKeyboardFocus() == window_; }
 
 bool GLWindow::holdsKeyboardNow() const {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+    if (const XWindow x = xWindowOf(window_); x.display) {
         // A round trip to the server; SDL hears of a move only at its next pump.
         Window focus = None;
         int revertTo = 0;
-        XGetInputFocus(info.info.x11.display, &focus, &revertTo);
-        return focus == info.info.x11.window;
+        XGetInputFocus(x.display, &focus, &revertTo);
+        return focus == x.window;
     }
 #endif
     return hasKeyboard();
 }
 
-uint32_t GLWindow::buttonsDownNow() const {
+XWindow xWindowOf(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+        return {info.info.x11.display, info.info.x11.window};
+#endif
+    return {};
+}
+
+uint32_t GLWindow::buttonsDownNow() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (const XWindow x = xWindowOf(window_); x.display) {
         Window root = None, child = None;
-        int rootX = 0, rootY = 0, x = 0, y = 0;
+        int rootX = 0, rootY = 0, atX = 0, atY = 0;
         unsigned int mask = 0;
         // The mask is the pointer's wherever it is, on this window's screen or not.
-        XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY, &x, &y, &mask);
+        XQueryPointer(x.display, x.window, &root, &child, &rootX, &rootY, &atX, &atY, &mask);
         return ((mask & Button1Mask) ? SDL_BUTTON_LMASK : 0u) | ((mask & Button2Mask) ? SDL_BUTTON_MMASK : 0u) |
                ((mask & Button3Mask) ? SDL_BUTTON_RMASK : 0u);
     }
@@ -145,24 +151,21 @@ uint32_t GLWindow::buttonsDownNow() const {
 bool GLWindow::hearButtonRelease(int button) {
     if (button < SDL_BUTTON_LEFT || button > SDL_BUTTON_RIGHT) return false;
 #if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+    if (const XWindow x = xWindowOf(window_); x.display) {
         // X numbers the first three buttons as SDL does. Sent with no mask, the event goes to the
         // client that made the window: this one, whose next pump reads it as any release.
-        Display* display = info.info.x11.display;
         XEvent event{};
         XButtonEvent& release = event.xbutton;
         release.type = ButtonRelease;
-        release.display = display;
-        release.window = info.info.x11.window;
-        release.root = DefaultRootWindow(display);
+        release.display = x.display;
+        release.window = x.window;
+        release.root = DefaultRootWindow(x.display);
         release.time = CurrentTime;
         release.same_screen = True;
         release.button = static_cast<unsigned int>(button);
         release.state = static_cast<unsigned int>(Button1Mask << (button - 1));
-        const bool sent = XSendEvent(display, release.window, False, NoEventMask, &event) != 0;
-        XFlush(display);
+        const bool sent = XSendEvent(x.display, x.window, False, NoEventMask, &event) != 0;
+        XFlush(x.display);
         return sent;
     }
 #endif

@@ -6,6 +6,7 @@
 #include <string>
 
 struct SDL_Window;
+struct _XDisplay;  // Xlib's Display
 
 namespace pellam::platform {
 
@@ -88,6 +89,14 @@ private:
     SDL_Window* window_;
     void* context_;
 };
+
+// An SDL window as the X server knows it: SDL's own connection to the server and the window's id
+// (Xlib's Display and Window). No display where the window is not on X (another video driver).
+struct XWindow {
+    _XDisplay* display = nullptr;
+    unsigned long window = 0;
+};
+XWindow xWindowOf(SDL_Window* window);
 
 // SDL's video subsystem, started once. False (with the reason) when there is no display.
 bool startVideo(std::string& error);

@@ -186,7 +186,7 @@ public:
     platform::GLWindow* getSecondWindow() { return secondWindow_.get(); }
     // Switched off, the second window goes at once, whether this frame is drawn or not: a flight
     // waiting for its drawing's warm-up draws none, and its close box or key must not wait for it.
-    void setDrawSecondWindow(bool on);
+    void setDrawSecondWindow(bool on) override;
     // Called before the second window's picture is shown, with its context current.
     void setSecondFrameObserver(std::function<void()> observer) { secondFrameObserver_ = std::move(observer); }
     // The desktop that moves the keyboard back to the view as the second window goes (none: the

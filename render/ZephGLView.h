@@ -80,7 +80,9 @@ public:
     int32_t getStartUpTextureNumber() const { return StartUpScreenTextureNumber_; }
     void setGameTime(int32_t t) { GameTime_ = t; }
     int32_t getGameTime() const { return GameTime_; }
-    void setDrawSecondWindow(bool on) { DrawSecondWindow_ = on; }
+    // Virtual: the view that owns the second window closes it as this switches it off, through
+    // whichever class it is called.
+    virtual void setDrawSecondWindow(bool on) { DrawSecondWindow_ = on; }
     bool getDrawSecondWindow() const { return DrawSecondWindow_; }
     void setDoFeedback(int32_t v) { DoFeedback_ = v; }
     void setPlayOpening(bool on) { PlayOpening_ = on; }

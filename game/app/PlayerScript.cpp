@@ -224,7 +224,7 @@ bool PlayerScript::click(SDL_Window* window, uint32_t windowID, const std::strin
         waited_ = 0;
         clickX_ = static_cast<int>((place->x0 + place->x1) / 2);
         clickY_ = static_cast<int>((place->y0 + place->y1) / 2);
-        if (!movePointer(window, clickX_, clickY_)) SDL_WarpMouseInWindow(window, clickX_, clickY_);
+        movePointerTo(window, clickX_, clickY_);
     }
     pressMouse(window, windowID, clickX_, clickY_, clickPhase_ == 0);
     wait_ = 3;
@@ -235,9 +235,10 @@ bool PlayerScript::click(SDL_Window* window, uint32_t windowID, const std::strin
     return true;
 }
 
-// Through the X server; off X, the event pushed into SDL's queue, as close as it gets.
+// Through the X server; without its input, the event pushed into SDL's queue, as close as it gets.
 void PlayerScript::pressMouse(SDL_Window* window, uint32_t windowID, int x, int y, bool down) {
     if (pressButton(window, 1, down)) return;
+    withoutXInput(window);
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.button = SDL_BUTTON_LEFT;
@@ -262,9 +263,21 @@ bool PlayerScript::point(std::istringstream& words, const std::string& line, SDL
     }
     int width = 0, height = 0;
     SDL_GetWindowSize(window, &width, &height);
-    const int x = int(across * width), y = int(down * height);
-    if (!movePointer(window, x, y)) SDL_WarpMouseInWindow(window, x, y);
+    movePointerTo(window, int(across * width), int(down * height));
     return true;
+}
+
+void PlayerScript::movePointerTo(SDL_Window* window, int x, int y) {
+    if (movePointer(window, x, y)) return;
+    withoutXInput(window);
+    SDL_WarpMouseInWindow(window, x, y);
+}
+
+void PlayerScript::withoutXInput(SDL_Window* window) {
+    if (!pointerThroughSdl_)
+        platform::logMessage("player script: the pointer goes through SDL's queue, not the X server's input: " +
+                             xInputLack(window));
+    pointerThroughSdl_ = true;
 }
 
 // As a window manager sends it: WM_DELETE_WINDOW to the window, which SDL reads as the window's close

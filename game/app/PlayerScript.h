@@ -70,7 +70,11 @@
 //                            the player leaves it)
 //   until second-keyboard    wait for it to be open and to have the keyboard
 //   quit
-// A failed expectation is logged and ends the game at once, with status 1.
+// A failed expectation is logged and ends the game at once, with status 1. Where the X server takes
+// no fake input (libXtst not installed, or no XTest on the server), click, point and mouse move and
+// press the pointer through SDL's queue, and say so once in the log; the game then ends with status
+// 77 (kNoXInputStatus), passed or failed: what the script tested of the pointer did not run as a
+// person's input would, and may fail for that alone (tests/game/GameProcess.h skips such a test).
 #include <SDL.h>
 
 #include <deque>
@@ -102,6 +106,9 @@ public:
     bool failed() const { return failed_; }
     // Every line was played (the game was not ended before the script was).
     bool finished() const { return lines_.empty(); }
+    // The pointer was moved or pressed through SDL's queue: the X server took no fake input.
+    bool pointerThroughSdl() const { return pointerThroughSdl_; }
+    static constexpr int kNoXInputStatus = 77;
 
 private:
     void fail(const std::string& line, const std::string& why);
@@ -111,6 +118,9 @@ private:
     // Moves the pointer to the place the words name; false (the line failed) when they name none.
     bool point(std::istringstream& words, const std::string& line, SDL_Window* window);
     void pressMouse(SDL_Window* window, uint32_t windowID, int x, int y, bool down);
+    // Through the X server, or else warped by SDL (x, y in px from the view's top left).
+    void movePointerTo(SDL_Window* window, int x, int y);
+    void withoutXInput(SDL_Window* window);  // logged once
     bool close(const Windows& windows, const std::string& line);
     bool keyboardAway(SDL_Window* window, const std::string& line);
     bool waitUntil(const std::string& line, const VADArizodazar2& controller);
@@ -130,6 +140,7 @@ private:
     int clickX_ = 0, clickY_ = 0;
     bool failed_ = false;
     bool viewClosed_ = false;  // the game's window was closed: the game should have ended
+    bool pointerThroughSdl_ = false;
     Windows windows_;          // this frame's
     int waited_ = 0;  // frames an "until", or a click for its button, has waited
     bool flewWhileWaiting_ = false;  // the game ran in a frame of this "until mission-time"

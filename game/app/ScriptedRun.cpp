@@ -230,6 +230,11 @@ void ScriptedRun::end(long framesRested) {
     if (!out) platform::logMessage("Cannot write the frame times to " + *timesPath_);
 }
 
-int ScriptedRun::exitStatus() const { return script_ && (script_->failed() || !script_->finished()) ? 1 : 0; }
+int ScriptedRun::exitStatus() const {
+    // Through SDL's queue a click is not a person's, and what follows it may fail for that alone.
+    if (!script_) return 0;
+    if (script_->pointerThroughSdl()) return PlayerScript::kNoXInputStatus;
+    return script_->failed() || !script_->finished() ? 1 : 0;
+}
 
 }  // namespace pellam

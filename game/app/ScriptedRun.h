@@ -21,8 +21,10 @@
 //   PELLAM_USER_MISSIONS=FOLDER      read the user's missions from FOLDER, in place of Necessary Data/Missions
 //   PELLAM_VIRTUAL_JOYSTICK          attach a virtual stick (4 axes, 12 buttons, a hat) for the script
 //   PELLAM_PLAYER_SCRIPT=FILE        play a player's actions (PlayerScript.h); a failed expectation, or
-//                                    a game ended before its script, ends the game with status 1; the
-//                                    windows' clock counts a tick a frame, so a slow frame repeats no key
+//                                    a game ended before its script, ends the game with status 1, and
+//                                    any run whose pointer went through SDL's queue (no XTest) with 77;
+//                                    the windows' clock counts a tick a frame, so a slow frame repeats
+//                                    no key
 //   PELLAM_NETWORK_HOST=PORT         after AUTOFLY, host the mission on PORT (0: any free one, logged
 //                                    as "Hosting on port N") and take every joiner in
 //   PELLAM_NETWORK_JOIN=A.B.C.D:PORT after AUTOFLY, ask that host to take this pilot in (blue, in a D.VII)

@@ -1,36 +1,55 @@
 #include "game/app/XProbe.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include <X11/extensions/XTest.h>  // its declarations only: the library is loaded when first used
 #include <X11/extensions/Xfixes.h>
+#include <dlfcn.h>
 
 #include <vector>
 
+#include "platform/GLWindow.h"
 #include "platform/PngImage.h"
 
 namespace pellam {
 namespace {
 
-struct XWindow {
-    Display* display = nullptr;
-    Window window = 0;
+using platform::XWindow;
+using platform::xWindowOf;
+
+// libXtst, loaded when a script first sends input through it, so that the game itself starts
+// where it is not installed: the three functions used, or why they cannot be had.
+struct XTest {
+    decltype(&XTestQueryExtension) query = nullptr;
+    decltype(&XTestFakeMotionEvent) motion = nullptr;
+    decltype(&XTestFakeButtonEvent) button = nullptr;
+    std::string missing;
 };
 
-XWindow xWindowOf(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
-    return {info.info.x11.display, info.info.x11.window};
+const XTest& xTest() {
+    static const XTest loaded = [] {
+        XTest x;
+        void* library = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);  // kept for the run
+        if (!library) {
+            x.missing = dlerror();
+            return x;
+        }
+        x.query = reinterpret_cast<decltype(x.query)>(dlsym(library, "XTestQueryExtension"));
+        x.motion = reinterpret_cast<decltype(x.motion)>(dlsym(library, "XTestFakeMotionEvent"));
+        x.button = reinterpret_cast<decltype(x.button)>(dlsym(library, "XTestFakeButtonEvent"));
+        if (!x.query || !x.motion || !x.button) x.missing = "libXtst.so.6 lacks the XTest functions";
+        return x;
+    }();
+    return loaded;
 }
 
-// `window` on a server that takes fake input (XTest); no display otherwise.
-XWindow xTestWindowOf(SDL_Window* window) {
-    const XWindow w = xWindowOf(window);
+// Why the server of `w` takes no fake input (XTest) from here; empty when it does.
+std::string xTestLack(const XWindow& w) {
     int event = 0, error = 0, major = 0, minor = 0;
-    if (!w.display || !XTestQueryExtension(w.display, &event, &error, &major, &minor)) return {};
-    return w;
+    if (!w.display) return "the game's window is not on an X server";
+    if (!xTest().missing.empty()) return xTest().missing;
+    if (!xTest().query(w.display, &event, &error, &major, &minor)) return "the X server has no XTest extension";
+    return "";
 }
 
 // The screen's top window that holds `window`: the window manager's frame, or the window itself.
@@ -88,23 +107,25 @@ bool pointerPlace(SDL_Window* view, int& x, int& y) {
 // The server has taken the fake input, and the events it made are in the game's queue, when the
 // round trip of XSync returns.
 bool movePointer(SDL_Window* view, int x, int y) {
-    const XWindow w = xTestWindowOf(view);
-    if (!w.display) return false;
+    const XWindow w = xWindowOf(view);
+    if (!xTestLack(w).empty()) return false;
     Window child = 0;
     int rootX = 0, rootY = 0;
     XTranslateCoordinates(w.display, w.window, DefaultRootWindow(w.display), x, y, &rootX, &rootY, &child);
-    XTestFakeMotionEvent(w.display, DefaultScreen(w.display), rootX, rootY, CurrentTime);
+    xTest().motion(w.display, DefaultScreen(w.display), rootX, rootY, CurrentTime);
     XSync(w.display, False);
     return true;
 }
 
 bool pressButton(SDL_Window* view, int button, bool down) {
-    const XWindow w = xTestWindowOf(view);
-    if (!w.display) return false;
-    XTestFakeButtonEvent(w.display, unsigned(button), down, CurrentTime);
+    const XWindow w = xWindowOf(view);
+    if (!xTestLack(w).empty()) return false;
+    xTest().button(w.display, unsigned(button), down, CurrentTime);
     XSync(w.display, False);
     return true;
 }
+
+std::string xInputLack(SDL_Window* view) { return xTestLack(xWindowOf(view)); }
 
 bool stackedAbove(SDL_Window* second, SDL_Window* view) {
     const XWindow upper = xWindowOf(second), lower = xWindowOf(view);

@@ -20,8 +20,12 @@ bool pointerPlace(SDL_Window* view, int& x, int& y);
 // As a person's mouse does, through the X server's own input (XTest): the pointer moved to (x, y)
 // of `view` (px from its top left), or a button (1 left, 3 right) pressed or released where the
 // pointer is. The game finds the events waiting at its next look. False off X or without XTest.
+// libXtst is loaded at the first of these, not at the game's start: the game runs without it.
 bool movePointer(SDL_Window* view, int x, int y);
 bool pressButton(SDL_Window* view, int button, bool down);
+// Why those two send nothing to `view`: not on X, libXtst not loaded (the loader's reason), or no
+// XTest on the server. Empty when they send.
+std::string xInputLack(SDL_Window* view);
 
 // The window manager's frame around `second` stands above the one around `view` (or, with no
 // window manager, the window itself above the other), among the screen's top windows.

@@ -1,6 +1,7 @@
 #pragma once
 // The real game, or another program, started from a test through the shell, and its exit status
 // awaited; the port it reports having taken; a loopback socket for tests of their own. PELLAM_EXECUTABLE names the game, where a test starts it.
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -43,6 +44,23 @@ inline int finishProcess(pid_t pid) {
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// The exit status of `command` run through the shell to its end, -1 when a signal ended it.
+inline int runProcess(const std::string& command) { return finishProcess(startProcess(command)); }
+
+// The game's status when its player's script moved and pressed the pointer through SDL's queue,
+// the X server taking no fake input, whether the script passed or not (PlayerScript::kNoXInputStatus).
+constexpr int kNoXInputStatus = 77;
+// The script passed, or ran without the X server's input.
+inline bool played(int status) { return status == 0 || status == kNoXInputStatus; }
+
+// A test whose game ran without the X server's input did not test what a person's input does: it
+// is skipped, saying so, rather than passed.
+#define PELLAM_SKIP_WITHOUT_X_INPUT(status)                                   \
+    if ((status) != ::pellam::testing::kNoXInputStatus) {                     \
+    } else                                                                    \
+        GTEST_SKIP() << "the game's pointer went through SDL's queue, "       \
+                        "the X server taking no XTest input (its log says why)"
 
 // The number that follows `marker` in the file a process writes, once it has written it; -1 when
 // the process ends first (or after five minutes, a start far slower than any seen).

@@ -135,16 +135,19 @@ TEST(LobbyProcesses, AListedGameIsFoundJoinedFromTheTableAndLeavesTheListAtItsEn
                                    12301, ownScreen);
     waitingFor("the joiner's end");
     const int joined = finishProcess(joiner);
-    EXPECT_EQ(joined, 0) << contents(folder / "joiner" / "log");
-    if (joined != 0) kill(host, SIGTERM);  // it would wait for the joiner to the end of its script's patience
+    EXPECT_TRUE(played(joined)) << joined << "\n" << contents(folder / "joiner" / "log");
+    if (!played(joined)) kill(host, SIGTERM);  // it would wait for the joiner to the end of its script's patience
     const fs::path hostLog = folder / ("host" + std::to_string(hostAttempt)) / "log";
     waitingFor("the host's end");
-    EXPECT_EQ(finishProcess(host), 0) << contents(hostLog);
+    const int hosted = finishProcess(host);
+    EXPECT_TRUE(played(hosted)) << hosted << "\n" << contents(hostLog);
     waitingFor("the list emptied");
     EXPECT_EQ(awaitListed(base, 0), 0);
     kill(server, SIGTERM);
     waitingFor("the server's end");
     EXPECT_EQ(finishProcess(server), 0);
+    PELLAM_SKIP_WITHOUT_X_INPUT(joined);
+    PELLAM_SKIP_WITHOUT_X_INPUT(hosted);
 }
 
 }  // namespace

@@ -106,7 +106,9 @@ expect pointer hidden
 expect stick centred
 )";
     for (int k = 0; k < 12; ++k) script += openAndCloseTheSecondView(240 + 100 * k, k % 2 == 1);
-    EXPECT_EQ(runWithFileSizeLimit(flight(script + "close view\n"), 20000), 0);
+    const int status = runWithFileSizeLimit(flight(script + "close view\n"), 20000);
+    PELLAM_SKIP_WITHOUT_X_INPUT(status);
+    EXPECT_EQ(status, 0);
     EXPECT_TRUE(fs::is_empty(desktop)) << "neither the shot nor a part of it";
     std::ifstream settings(folder.path() / "config" / "pellam" / "defaults.json");
     const std::string stored{std::istreambuf_iterator<char>(settings), {}};
@@ -121,7 +123,7 @@ expect stick centred
 // back in the middle, as at the start. A click on the hint's text leaves the next press in the
 // view its own: the windows once kept it, and the guns stayed silent.
 TEST_F(OverlayProcesses, AQuickDogfightFlownAloneShowsItsRules) {
-    EXPECT_EQ(std::system(gameCommand(folder.path(), "", R"(frames 30
+    const int status = runProcess(gameCommand(folder.path(), "", R"(frames 30
 click Pilot Sign-In|Sign In
 frames 10
 click Select Mission|Quick Dogfight
@@ -157,8 +159,9 @@ expect drawn R: 0 B: 0
 expect drawn DO  T  CA  K
 expect pointer hidden
 quit
-)").c_str()),
-              0);
+)"));
+    PELLAM_SKIP_WITHOUT_X_INPUT(status);
+    EXPECT_EQ(status, 0);
 }
 
 // Under a window manager (openbox, started before the game as on a desktop) the second view opens
@@ -230,6 +233,7 @@ close view
     std::ifstream status(folder.path() / "status");
     int code = -1;
     status >> code;
+    PELLAM_SKIP_WITHOUT_X_INPUT(code);
     EXPECT_EQ(code, 0);
 }
 

@@ -13,9 +13,10 @@ namespace {
 
 class PlayerSettings : public ::testing::Test {
 protected:
-    // One start of the game, flying at once, with `script`; the store lives on between runs.
+    // One start of the game, flying at once, with `script`; the store lives on between runs. Its
+    // exit status.
     int run(const std::string& script) {
-        return std::system(gameCommand(dir_.path(), "PELLAM_AUTOFLY=1 PELLAM_VIRTUAL_JOYSTICK=1", script).c_str());
+        return runProcess(gameCommand(dir_.path(), "PELLAM_AUTOFLY=1 PELLAM_VIRTUAL_JOYSTICK=1", script));
     }
 
     TestFolder dir_{"pellam-player"};
@@ -30,7 +31,7 @@ click Controls|Define Keyboard Commands...
 TEST_F(PlayerSettings, KeysStickButtonAndCalibrationSetUpLikeANewPlayer) {
     // The pointer is hidden in flight and the arrow while paused, till the player keeps the
     // mouse-flying ball in flight. Fire Guns moves to h; the game is left and started again.
-    ASSERT_EQ(run(std::string(R"(frames 30
+    const int first = run(std::string(R"(frames 30
 expect pointer hidden
 key p
 expect pointer arrow
@@ -57,11 +58,13 @@ press Alt+s
 release s
 expect command Frame Rate Indicator On/Off Toggle
 quit
-)"), 0);
+)");
+    PELLAM_SKIP_WITHOUT_X_INPUT(first);
+    ASSERT_EQ(first, 0);
 
-    ASSERT_EQ(run(std::string("frames 30\nkey h\nexpect command Fire Guns\n") +
-                               // Cancel leaves the bindings as they were.
-                               kOpenKeys + R"(
+    const int second = run(std::string("frames 30\nkey h\nexpect command Fire Guns\n") +
+                           // Cancel leaves the bindings as they were.
+                           kOpenKeys + R"(
 click Define Keyboard Commands|Fire Guns
 key y
 click Define Keyboard Commands|Fire Guns
@@ -115,8 +118,9 @@ axis 0 16000
 frames 3
 expect axis 1 0.95 1.2
 quit
-)"),
-              0);
+)");
+    PELLAM_SKIP_WITHOUT_X_INPUT(second);
+    EXPECT_EQ(second, 0);
 }
 
 }  // namespace

@@ -129,10 +129,10 @@ TEST(StartProcesses, TheFirstPictureHoldsTheSignInWindow) {
 TEST(StartProcesses, SignedInFromTheFirstPictureTheWorldIsBehindTheMissionWindow) {
     const TestFolder folder{"pellam-signed-in"};
     const std::string frame = folder.file("frame.png");
-    ASSERT_EQ(std::system(gameCommand(folder.path(), "PELLAM_FRAME_DUMP='" + frame + "'",
-                                      "frames 1\nclick Pilot Sign-In|Sign In\nframes 5\nexpect paused\nquit\n")
-                              .c_str()),
-              0);
+    const std::string script = "frames 1\nclick Pilot Sign-In|Sign In\nframes 5\nexpect paused\nquit\n";
+    const int status = runProcess(gameCommand(folder.path(), "PELLAM_FRAME_DUMP='" + frame + "'", script));
+    PELLAM_SKIP_WITHOUT_X_INPUT(status);
+    ASSERT_EQ(status, 0);
     platform::RGBAImage image;
     ASSERT_TRUE(platform::readPng(frame, image));
     EXPECT_GT(longestTitleBar(image).length, 300) << "no mission window";
@@ -159,10 +159,12 @@ TEST(StartProcesses, TheLoadingScreenBeforeAFlightShowsItsBarAndNoWindow) {
         const std::string script = "frames 5\nclick Pilot Sign-In|Sign In\nframes 5\nclick Select Mission|Mission\n"
                                    "click Select Mission|" + item + "\nclick Select Mission|Fly Mission\n"
                                    "until mission-time 10\nquit\n";
-        ASSERT_EQ(std::system(gameCommand(folder.path(),
-                                          "PELLAM_USER_MISSIONS='" + folder.file("missions/") +
-                                              "' PELLAM_LOADING_DUMP='" + pictures + "'", script).c_str()),
-                  0);
+        const int status = runProcess(gameCommand(folder.path(),
+                                                  "PELLAM_USER_MISSIONS='" + folder.file("missions/") +
+                                                      "' PELLAM_LOADING_DUMP='" + pictures + "'",
+                                                  script));
+        PELLAM_SKIP_WITHOUT_X_INPUT(status);
+        ASSERT_EQ(status, 0);
         int shown = 0;
         platform::RGBAImage image;
         for (; platform::readPng(pictures + std::to_string(shown + 1) + ".png", image); ++shown) {
@@ -193,6 +195,28 @@ TEST(StartProcesses, WithoutADisplayTheGameSaysSoAndFailsUnlessAskedToRunUnseen)
     const auto [status, said] = runUnseen("SDL_VIDEODRIVER=offscreen PELLAM_ALLOW_NO_DISPLAY=1 PELLAM_AUTOFLY=1");
     EXPECT_EQ(status, 0) << said;
     EXPECT_EQ(said.find("needs a display"), std::string::npos) << said;
+}
+
+// The game starts where libXtst cannot be loaded: here a broken one that the loader finds first, on
+// which a game that needed it at start would not start at all. The script's click and point then
+// go through SDL's queue, as the log says once, naming the loader's reason, and the game's status
+// says so.
+TEST(StartProcesses, TheGameStartsWithoutLibXtstAndSaysItsScriptsPointerWentThroughSdl) {
+    const TestFolder folder{"pellam-noxtst"};
+    std::filesystem::create_directories(folder.file("lib"));
+    std::ofstream(folder.file("lib/libXtst.so.6")) << "not a library\n";
+    const std::string err = folder.file("stderr.txt");
+    const std::string script = "frames 1\nclick Pilot Sign-In|Sign In\nframes 5\nexpect paused\npoint middle\nquit\n";
+    EXPECT_EQ(runProcess(gameCommand(folder.path(), "LD_LIBRARY_PATH='" + folder.file("lib") + "'", script) + " 2>'" +
+                         err + "'"),
+              kNoXInputStatus);
+    std::stringstream said;
+    said << std::ifstream(err).rdbuf();
+    const std::string told = "the pointer goes through SDL's queue, not the X server's input: ";
+    const size_t at = said.str().find(told);
+    ASSERT_NE(at, std::string::npos) << said.str();
+    EXPECT_EQ(said.str().find(told, at + 1), std::string::npos) << "told once: " << said.str();
+    EXPECT_NE(said.str().find(folder.file("lib/libXtst.so.6"), at), std::string::npos) << said.str();
 }
 
 // The network switches refuse a port or an address out of range by name, where they once wrapped
@@ -243,7 +267,7 @@ TEST(StartProcesses, ControlQQuitsWhileTheSignInNameIsBeingTyped) {
 // button does, and takes the window away.
 TEST(StartProcesses, ThePauseKeyStartsNoFlightUnderSelectMission) {
     const TestFolder folder{"pellam-choosing"};
-    EXPECT_EQ(std::system(gameCommand(folder.path(), "", R"(frames 30
+    const int status = runProcess(gameCommand(folder.path(), "", R"(frames 30
 click Pilot Sign-In|Sign In
 frames 10
 key p
@@ -253,8 +277,9 @@ click Select Mission|Fly Mission
 frames 10
 expect flying
 quit
-)").c_str()),
-              0);
+)"));
+    PELLAM_SKIP_WITHOUT_X_INPUT(status);
+    EXPECT_EQ(status, 0);
 }
 
 // In the small window of the preferences (640 x 480) every window the player meets lies whole in
@@ -280,10 +305,10 @@ TEST(StartProcesses, InTheSmallWindowADogfightIsFlownAndTheEndOfAMissionOpensCle
     ASSERT_EQ(missions::writeMissionFile(folder.file("missions/won.pellam"), *record, texts), "");
     const std::string frame = folder.file("frame.png");
     const std::string screen = "'" PELLAM_UNDER_XVFB "' '" PELLAM_XVFB "' '-screen 0 1024x768x24 -noreset' ";
-    EXPECT_EQ(std::system((screen + gameCommand(folder.path(),
-                                      "PELLAM_USER_MISSIONS='" + folder.file("missions/") + "' PELLAM_FRAME_DUMP='" +
-                                          frame + "'",
-                                      R"(frames 5
+    const int status = runProcess(screen + gameCommand(folder.path(),
+                                                       "PELLAM_USER_MISSIONS='" + folder.file("missions/") +
+                                                           "' PELLAM_FRAME_DUMP='" + frame + "'",
+                                                       R"(frames 5
 expect whole Pilot Sign-In
 click Pilot Sign-In|Sign In
 until window Select Mission
@@ -311,8 +336,9 @@ click Flying with the Mouse|OK
 frames 3
 expect paused
 quit
-)")).c_str()),
-              0);
+)"));
+    PELLAM_SKIP_WITHOUT_X_INPUT(status);
+    EXPECT_EQ(status, 0);
     platform::RGBAImage image;
     ASSERT_TRUE(platform::readPng(frame, image));
     EXPECT_EQ(image.width, 640);

@@ -733,7 +733,8 @@ TEST_F(SceneTest, SecondWindowShowsItsOwnCameraFromTheFramesRecords) {
     Display* other = XOpenDisplay(nullptr);
     XSetInputFocus(other, PointerRoot, RevertToPointerRoot, CurrentTime);
     XSync(other, False);
-    view().setDrawSecondWindow(false);
+    render::ZephGLView& base = view();  // switched off through the base class, as any holder of a view may
+    base.setDrawSecondWindow(false);
     EXPECT_EQ(view().getSecondWindow(), nullptr) << "gone before any frame is drawn";
     frame();
     EXPECT_FALSE(desktop.keyboardMoving());
