@@ -230,6 +230,7 @@ void GameController::stepWorld(int32_t ticks) {
 }
 
 void GameController::stepFrame(int32_t ticks) {
+    followTheWaysBack();  // before the world step, which takes what it lets go
     stepWorld(warmUp_.HoldsFlight ? 0 : ticks);  // the flight waits for its drawing's warm-up
     clock_.steppedMicros = nowMicros();
     // The last frame's picture, which the rasteriser finished while this frame waited for its tick
@@ -391,12 +392,12 @@ void GameController::fromDialogButtons(int tag, Window* cancelFrom) {
     case kTagCancel:
         if (cancelFrom) cancelFrom->close();
         break;
-    case kTagMouseFlyingOK:
+    case kTagMouseFlyingOK:  // its OK or its close box
         prefs_.DontShowMF = ui_.toDontShowMF.state;
         store_.setBool("DontShowMF", prefs_.DontShowMF);
         if (!saveStore()) break;
         ui_.toMouseFlying.close();
-        if (isRunning()) centreTheMouseStick();  // the OK took the pointer, the stick, to the view's foot
+        backToFlight();  // the OK took the pointer, the stick, to the view's foot
         break;
     default:
         break;
@@ -418,7 +419,7 @@ void GameController::tellPlayerOnce(const std::string& text) {
 void GameController::noticeRead() {
     if (ui_.notices.empty()) return;
     ui_.notices.pop_front();
-    if (isRunning()) centreTheMouseStick();
+    backToFlight();
 }
 
 bool GameController::saveStore() {
@@ -464,6 +465,20 @@ void GameController::HandleCursorType(int32_t type, bool visible) {
         desktop_->showCursor(visible);
         CurrentCursorVisible = visible;
     }
+}
+
+void GameController::backToFlight() {
+    toMyJoystick->letGoButtonsUp(desktop_->settleMouseButtons());
+    if (!isRunning()) return;
+    HandleCursorType(1, prefs_.MousePosFeedback);
+    centreTheMouseStick();
+}
+
+void GameController::followTheWaysBack() {
+    const bool inFront = desktop_->isApplicationActive(), inputWindowOpen = toMyJoystick->isWindowOpen();
+    if ((inFront && !wasInFront_) || (inputWindowWasOpen_ && !inputWindowOpen)) backToFlight();
+    wasInFront_ = inFront;
+    inputWindowWasOpen_ = inputWindowOpen;
 }
 
 void GameController::centreTheMouseStick() {

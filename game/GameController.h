@@ -73,7 +73,8 @@ public:
 
     // ---- The frame.
     void timerLooper();
-    // One frame of `ticks` whole ticks after the pacing wait: the world step, the cameras, drawing.
+    // One frame of `ticks` whole ticks after the pacing wait: the ways back to the flight, the
+    // world step, the cameras, drawing.
     void stepFrame(int32_t ticks);
     // The world step alone, `ticks` whole ticks.
     void stepWorld(int32_t ticks);
@@ -151,8 +152,7 @@ public:
     void tellPlayerOnce(const std::string& text);
     // The view's faults (a texture, the font) are the game's own: they count in the same record.
     bool firstTelling(const std::string& text) override { return toldOnce_.first(text); }
-    // The oldest notice was read (its OK): it goes, and a flight under it has the stick back in
-    // the middle, as at the flight's start, wherever the OK took the pointer.
+    // The oldest notice was read (its OK): it goes, the way back to the flight taken.
     void noticeRead();
     // Saves the store; false when it failed, the player then being told where and why.
     bool saveStore();
@@ -160,9 +160,14 @@ public:
     // ---- Pilot sign-in, cursors, edits, termination.
     virtual void trackPilotSignIn();
     void HandleCursorType(int32_t type, bool visible);
-    // Flying begins or resumes: when the mouse is the stick it starts centred, so the aircraft
-    // does not roll away on the first tick.
-    void centreTheMouseStick();
+    // Every way back to a flight comes here: a window standing over it dismissed (an OK, a close
+    // box, the second view closed, an input settings window's OK or Cancel), the flight begun or
+    // resumed (the pause key, Fly, Game Over), the game come back to the front. The mouse buttons
+    // the game holds are made true to the display server's: one let go where the game could not
+    // hear it (its window hidden, the keyboard given to another program) is let go, and the guns
+    // it fired stop. A running flight gets its own pointer back and, when the mouse is the stick,
+    // the stick centred, so the aircraft does not roll away where a window's button left the pointer.
+    void backToFlight();
     virtual void notsaved(const TextField* field);
     // Stores the pilot records (when they were read) and the last mission, and saves the store.
     // False, the player told, when the save failed: the game may then stay open for another try.
@@ -311,6 +316,13 @@ private:
     bool CurrentCursorVisible = true;
     int32_t CurrentCursorType = 0;
     uint8_t cannedKeysDown_ = 0;  // bit k: the key of canned message k + 1 was pressed as that
+
+    void centreTheMouseStick();
+    // Once a frame: the game come back to the front, or the input settings windows all closed,
+    // since the last frame: the way back to the flight.
+    void followTheWaysBack();
+    bool wasInFront_ = true;
+    bool inputWindowWasOpen_ = false;
 
     // The world step's parts, in the order it runs them.
     void frameCameraRules();

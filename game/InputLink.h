@@ -13,6 +13,7 @@ public:
     void fromTimerLooper(bool gamePause) override { input_.fromTimerLooper(gamePause); }
     bool haveJoystick() override { return input_.haveJoystick(); }
     void pointerCentred() override { input_.pointerCentred(); }
+    void letGoButtonsUp(uint32_t down) override { input_.letGoButtonsUp(down); }
     bool hasFlightControls() override { return true; }
     void createSurfaceInput(float width, float height) override { input_.createSurfaceInput(width, height); }
     double getFinalAilerons() override { return input_.getFinalAilerons(); }

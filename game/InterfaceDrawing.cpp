@@ -39,13 +39,21 @@ void rememberPlace(const std::string& label) {
     buttonPlaces[currentWindow + "/" + label] = {a.x, a.y, b.x, b.y};
 }
 
+void rememberCloseBox(const std::string& window) {
+    // A font-high square inside the frame padding, at the right of the title bar.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float size = ImGui::GetFontSize(), right = ImGui::GetWindowPos().x + ImGui::GetWindowWidth();
+    const float top = ImGui::GetWindowPos().y + style.FramePadding.y;
+    pellam::rememberPlace(window, "close box", {right - style.FramePadding.x - size, top, right - style.FramePadding.x, top + size});
+}
+
 bool button(const char* label, float width) {
     const bool pressed = ImGui::Button(label, ImVec2(width, 0));
     rememberPlace(label);
     return pressed;
 }
 
-bool beginWindow(Window& window, float width, int flags, Placing placing) {
+bool beginWindow(Window& window, float width, int flags, Placing placing, CloseBox closeBox) {
     if (!window.open) {
         // A closed window has nothing to click: its places go in the first frame it is closed.
         if (focusedLastFrame.erase(&window)) forgetPlaces(window.title);
@@ -60,11 +68,14 @@ bool beginWindow(Window& window, float width, int flags, Placing placing) {
     currentWindow = window.title;
     // What this frame draws is remembered anew: a control left out no longer has a place.
     forgetPlaces(window.title);
-    const bool shown = ImGui::Begin(window.title.c_str(), &open, ImGuiWindowFlags_NoCollapse | flags);
+    const bool shown =
+        ImGui::Begin(window.title.c_str(), closeBox.shown ? &open : nullptr, ImGuiWindowFlags_NoCollapse | flags);
     keepInView();
+    if (closeBox.shown) rememberCloseBox(window.title);
     focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
     window.key = focused;
-    if (!open) window.close();
+    if (!open && closeBox.told) *closeBox.told = true;
+    else if (!open) window.close();
     if (!shown) ImGui::End();
     return shown;
 }
@@ -277,14 +288,20 @@ void drawAutoMessages(VADArizodazar2& c, GameInterface& ui) {
 void drawMouseFlying(VADArizodazar2& c, GameInterface& ui) {
     // Over the flight, at the foot of the view: off the gun sight and the captions at the top
     // (Paused), where the menu bar coming and going does not move it; the dialogs that end the
-    // flight keep clear of it.
-    if (!beginWindow(ui.toMouseFlying, 420, 0, {.atFoot = true})) return;
+    // flight keep clear of it. Its close box is its OK. While a notice stands in front, which
+    // keeps the focus, neither could answer: the hint is drawn dimmed, without its close box.
+    const bool answers = ui.notices.empty();
+    bool closeBox = false;
+    if (!beginWindow(ui.toMouseFlying, 420, 0, {.atFoot = true}, {.shown = answers, .told = &closeBox})) return;
+    ImGui::BeginDisabled(!answers);
     ImGui::TextWrapped("No joystick was found, so you fly with the mouse: move it away from the centre "
                        "of the window to bank and to pull or push the stick. To see where the stick is, "
                        "tick \"Keep the mouse-flying cursor visible while flying\" in the Preferences: "
                        "a ball then shows it.");
+    rememberPlace("text");
     checkBox(ui.toDontShowMF);
-    if (button("OK")) c.fromDialogButtons(kTagMouseFlyingOK);
+    if (button("OK") || closeBox) c.fromDialogButtons(kTagMouseFlyingOK);
+    ImGui::EndDisabled();
     ImGui::End();
 }
 
@@ -409,14 +426,16 @@ void drawPilotStatistics(GameInterface& ui) {
 }
 
 void drawGameOver(VADArizodazar2& c, GameInterface& ui) {
-    if (!beginWindow(ui.toGameOverWindow, 560, 0, {.clearOf = &ui.toMouseFlying})) return;
+    // Its close box is its OK: closed without it, a network game's flight stood paused for good.
+    bool closeBox = false;
+    if (!beginWindow(ui.toGameOverWindow, 560, 0, {.clearOf = &ui.toMouseFlying}, {.told = &closeBox})) return;
     ImGui::TextUnformatted(ui.toYouWonOrLost.c_str());
     ImGui::Separator();
     beginBody("message", buttonRowHeight());
     multiline(ui.toYouWonOrLostMessage, true);
     endBody();
     ImGui::Separator();
-    if (button("OK")) c.fromMissionEndOkayButton();
+    if (button("OK") || closeBox) c.fromMissionEndOkayButton();
     if (ui.restartButtonX >= 0.0f) {  // out of sight in network games
         ImGui::SameLine();
         if (button("Restart")) c.fromRestartMissionButton();

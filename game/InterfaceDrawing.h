@@ -40,6 +40,8 @@ void rememberPlace(const std::string& window, const std::string& label, const Bu
 namespace widgets {
 // Remembers where the last item was drawn, under the current window and `label`.
 void rememberPlace(const std::string& label);
+// Remembers where the current window's title bar draws its close box, as `window`'s "close box".
+void rememberCloseBox(const std::string& window);
 // A button that remembers where it was drawn, so that tests can press it as a person would.
 bool button(const char* label, float width = 100);
 // Where a window opens: centred in the view, or at its foot (a hint over the flight); and the
@@ -48,9 +50,16 @@ struct Placing {
     bool atFoot = false;
     const Window* clearOf = nullptr;
 };
+// A window's close box closes it, unless it is `told` (a click sets it, the window left open for
+// the caller to close as a button of its own does) or not `shown`.
+struct CloseBox {
+    bool shown = true;
+    bool* told = nullptr;
+};
 // Opens `window` when it is brought forward, `width` wide or as wide as the view allows, and keeps
-// it whole in the view, title bar and close box too; false while it is closed.
-bool beginWindow(Window& window, float width, int flags = 0, Placing placing = {});
+// it whole in the view, title bar and close box too (remembered as "close box"); false while it
+// is closed.
+bool beginWindow(Window& window, float width, int flags = 0, Placing placing = {}, CloseBox closeBox = {});
 // The same for a window the caller begins itself: before ImGui::Begin, opening `width` x `height`
 // (0: as tall as it holds) or as large as the view allows, as `placing` says; after it, kept
 // inside the view (and remembered for placeOfWindow). WindowRoom.cpp.

@@ -19,6 +19,7 @@ void GameController::fromReplayMenu() {
 
 void GameController::closeSecondView() {
     if (cameras_.DrawSecondWindow) sendCommand(input::CommandNumber::OnOffSecondWindowToggle, kKeyUp);
+    backToFlight();  // its close box took the pointer, the stick, to the second view's title bar
 }
 
 void GameController::endReplay() {
@@ -87,8 +88,7 @@ void GameController::someTypicalKeyPresses(input::CommandNumber command, bool ou
                 lobby_.doTheAutoHost = true;
             }
             clock_.gamePause = true;
-            HandleCursorType(prefs_.MousePosFeedback ? 1 : 0, prefs_.MousePosFeedback);
-            centreTheMouseStick();
+            backToFlight();
         } else {
             lobby_.AutoHostWasOn = lobby_.doTheAutoHost;
             lobby_.doTheAutoHost = false;

@@ -133,9 +133,9 @@ void VADArizodazar2::closeGameOver() {
             if (SoundServices* sounds = theSounds ? theSounds->objectSounds() : nullptr) sounds->PlayASingleSound(43, 180);
         }
     } else {
-        clock_.gamePause = true;
-        HandleCursorType(1, prefs_.MousePosFeedback);
+        clock_.gamePause = true;  // a network game flies on
     }
+    backToFlight();
     checkCampaignsForEnabled();
 }
 

@@ -148,7 +148,7 @@ void VADArizodazar2::doAutoHost() {
     if (!clock_.gamePause) {
         if (!network_->getImInGameOver()) {
             clock_.gamePause = true;
-            HandleCursorType(1, prefs_.MousePosFeedback);
+            backToFlight();
             return;
         }
         // Game over: the window stays up five seconds (300 ticks), then the game goes on.

@@ -145,8 +145,7 @@ void VADArizodazar2::startChosenFlight(Window& window) {
     // A fixed world has no missions to choose; it runs as start-up set it.
     if (!scene_.fixedWorld_) newDocument();
     clock_.gamePause = true;
-    HandleCursorType(1, prefs_.MousePosFeedback);
-    centreTheMouseStick();
+    backToFlight();
     // The mouse-flying hint, once per run and only without a joystick.
     if (!prefs_.FirstTime && !prefs_.DontShowMF) {
         prefs_.FirstTime = true;

@@ -131,6 +131,9 @@ public:
     virtual bool haveJoystick() = 0;
     // The pointer was put at the middle of the window: the mouse stick is centred.
     virtual void pointerCentred() = 0;
+    // The mouse buttons the game holds that are up (`down` bit n: button n held, 0 left, 1 right,
+    // 2 middle) are let go, as their releases would have been.
+    virtual void letGoButtonsUp(uint32_t down) = 0;
     // Per frame: the flying area first, then the four control values (-1..1, throttle 0..1).
     // An input object that gives no control values leaves the player's controls alone.
     virtual bool hasFlightControls() = 0;
@@ -248,6 +251,9 @@ public:
     virtual void showCursor(bool shown) = 0;
     // Puts the pointer at the middle of the game window, where the mouse stick is centred.
     virtual void centrePointer() = 0;
+    // The mouse buttons held now as the display server tells, bit n button n (0 left, 1 right,
+    // 2 middle); the desktop's own record of them made true, a release it missed coming as one.
+    virtual uint32_t settleMouseButtons() = 0;
     virtual void sleepUntilTick(uint32_t tick) = 0;
     virtual void terminate() = 0;
 };

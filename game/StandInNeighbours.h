@@ -89,6 +89,7 @@ public:
     void fromTimerLooper(bool gamePause) override {}
     bool haveJoystick() override { return false; }
     void pointerCentred() override {}
+    void letGoButtonsUp(uint32_t down) override {}
     bool hasFlightControls() override { return false; }
     void createSurfaceInput(float width, float height) override {}
     double getFinalAilerons() override { return 0.0; }
@@ -151,6 +152,7 @@ public:
     void setCursor(int32_t type) override {}
     void showCursor(bool shown) override {}
     void centrePointer() override {}
+    uint32_t settleMouseButtons() override { return 0; }
     void sleepUntilTick(uint32_t tick) override {}
     void terminate() override {}
 };

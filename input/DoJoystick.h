@@ -141,6 +141,9 @@ public:
     void makeJoystickButtonTranslationCopy();
     void restoreJoystickButtonTranslationCopy();
     void mouseButton(int button, bool down) override;
+    // The mouse buttons the game holds that are up at the display server (`down` bit n: button n
+    // down there, 0 left, 1 right, 2 middle) are let go, as their releases would have been.
+    void letGoButtonsUp(uint32_t down);
     void pointerMoved(float x, float y) override;
     // The pointer has been put at the middle of the flying area: the mouse stick reads centred
     // until the pointer is next seen to move.
@@ -297,6 +300,7 @@ private:
     bool UseJoystick = false, UseJoyRudder = false, UseJoyThrottle = false;
     float GlobalMouseX = 0, GlobalMouseY = 0, halfwidth = 0, halfheight = 0;
     bool havePointer_ = false;
+    uint32_t mouseButtonsHeld_ = 0;  // bit n: mouse button n pressed and not yet let go
     int32_t PedalBrakes = -1, PreviousPedalBrakes = -1;
     int32_t PreviousHatSwitch = 0;  // last hat position pressed, 0..7
     std::array<float, 4> theScreenBounds{};

@@ -109,7 +109,14 @@ void DoJoystick::mouseButton(int button, bool down) {
     // Written as the click happens, so a click shorter than a frame still fires. Only the left
     // and right buttons send commands; the others send nothing.
     if (button < 0 || button > 1) return;
+    if (down) mouseButtonsHeld_ |= 1u << button;
+    else mouseButtonsHeld_ &= ~(1u << button);
     writeEntry(0, MouseButtonTranslation[button], down ? kPressed : kReleased);
+}
+
+void DoJoystick::letGoButtonsUp(uint32_t down) {
+    for (int button = 0; button <= 1; ++button)
+        if ((mouseButtonsHeld_ & ~down) & (1u << button)) mouseButton(button, false);
 }
 
 void DoJoystick::pointerMoved(float x, float y) {

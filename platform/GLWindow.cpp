@@ -133,6 +133,45 @@ XWindow xWindowOf(SDL_Window* window) {
     return {};
 }
 
+uint32_t GLWindow::buttonsDownNow() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (const XWindow x = xWindowOf(window_); x.display) {
+        Window root = None, child = None;
+        int rootX = 0, rootY = 0, atX = 0, atY = 0;
+        unsigned int mask = 0;
+        // The mask is the pointer's wherever it is, on this window's screen or not.
+        XQueryPointer(x.display, x.window, &root, &child, &rootX, &rootY, &atX, &atY, &mask);
+        return ((mask & Button1Mask) ? SDL_BUTTON_LMASK : 0u) | ((mask & Button2Mask) ? SDL_BUTTON_MMASK : 0u) |
+               ((mask & Button3Mask) ? SDL_BUTTON_RMASK : 0u);
+    }
+#endif
+    return SDL_GetGlobalMouseState(nullptr, nullptr);
+}
+
+bool GLWindow::hearButtonRelease(int button) {
+    if (button < SDL_BUTTON_LEFT || button > SDL_BUTTON_RIGHT) return false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (const XWindow x = xWindowOf(window_); x.display) {
+        // X numbers the first three buttons as SDL does. Sent with no mask, the event goes to the
+        // client that made the window: this one, whose next pump reads it as any release.
+        XEvent event{};
+        XButtonEvent& release = event.xbutton;
+        release.type = ButtonRelease;
+        release.display = x.display;
+        release.window = x.window;
+        release.root = DefaultRootWindow(x.display);
+        release.time = CurrentTime;
+        release.same_screen = True;
+        release.button = static_cast<unsigned int>(button);
+        release.state = static_cast<unsigned int>(Button1Mask << (button - 1));
+        const bool sent = XSendEvent(x.display, x.window, False, NoEventMask, &event) != 0;
+        XFlush(x.display);
+        return sent;
+    }
+#endif
+    return false;
+}
+
 bool GLWindow::takeKeyboard() { return SDL_SetWindowInputFocus(window_) == 0; }
 
 void GLWindow::setAlwaysOnTop(bool onTop) {

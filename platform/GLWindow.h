@@ -69,6 +69,15 @@ public:
     // Whether the window holds the keyboard at this moment, as the display server answers now (on X,
     // its input focus): the player may have moved it to another program since the last pump.
     bool holdsKeyboardNow() const;
+    // The mouse buttons held at this moment as the display server answers now (SDL's masks,
+    // SDL_BUTTON_LMASK and the like). SDL keeps what its windows last heard: a button let go where
+    // they could not hear it (the window unmapped, the pointer given up as the keyboard went to
+    // another program) stays held there.
+    uint32_t buttonsDownNow() const;
+    // Has the window hear mouse button `button` (SDL's numbering, 1 left to 3 right) let go, through
+    // the display server as a real release comes, at the next pump of its events; SDL, which drops
+    // a press of a button it takes to be held, then takes the next one. False where none can be sent.
+    bool hearButtonRelease(int button);
     // Asks the desktop to send the keyboard's events here, which it does a moment later
     // (SdlDesktop::takeKeyboard follows the move). False when the request could not be made.
     bool takeKeyboard();

@@ -91,4 +91,10 @@ bool DesktopAdapter::hasDisplay() {
 
 void DesktopAdapter::setCursor(int32_t type) { desktop_.setCursor(type, platform::resourcesFolder() + "mposfeedback.png"); }
 
+uint32_t DesktopAdapter::settleMouseButtons() {
+    const uint32_t down = desktop_.settleMouseButtons();
+    return ((down & SDL_BUTTON_LMASK) ? 1u : 0u) | ((down & SDL_BUTTON_RMASK) ? 2u : 0u) |
+           ((down & SDL_BUTTON_MMASK) ? 4u : 0u);
+}
+
 }  // namespace pellam

@@ -128,6 +128,7 @@ public:
     void setCursor(int32_t type) override;
     void showCursor(bool shown) override { desktop_.showCursor(shown); }
     void centrePointer() override { desktop_.centrePointer(); }
+    uint32_t settleMouseButtons() override;
     void sleepUntilTick(uint32_t tick) override { desktop_.sleepUntilTick(tick); }
     void terminate() override { desktop_.requestQuit(); }
 

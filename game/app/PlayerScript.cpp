@@ -83,6 +83,7 @@ bool PlayerScript::until(const std::string& what, const VADArizodazar2& controll
     if (what == "view-keyboard") return !windows_.second && SDL_GetKeyboardFocus() == windows_.view;
     if (what == "second-keyboard") return windows_.second && SDL_GetKeyboardFocus() == windows_.second;
     if (what == "second-open") return windows_.second != nullptr;
+    if (what == "paused") return !controller.isRunning();
     if (what == "crashed") {
         const FlyableAircraft* ours = controller.aircraftAt(controller.cameras().AircraftWeControl);
         return ours && ours->getDeadOnGround();
@@ -157,6 +158,7 @@ bool PlayerScript::step(const Windows& windows, const VADArizodazar2& controller
     if (verb == "click") return click(window, windowID, line);
     if (verb == "until") return waitUntil(line, controller);
     if (verb == "close") return close(windows, line);
+    if (line == "keyboard away") return keyboardAway(window, line);
     lines_.pop_front();
 
     if (verb == "type") {  // one key a frame, pressed and released
@@ -178,11 +180,17 @@ bool PlayerScript::step(const Windows& windows, const VADArizodazar2& controller
         wait_ = 3;
     } else if (verb == "point") {
         point(words, line, window);
-    } else if (line == "mouse down" || line == "mouse up") {
+        wait_ = 3;
+    } else if (line == "mouse up" || line.rfind("mouse down", 0) == 0) {
+        std::string down;
+        words >> down;
+        if (line.size() > 10 && !point(words, line, window)) return true;
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
-        pressMouse(window, windowID, x, y, line == "mouse down");
+        pressMouse(window, windowID, x, y, down == "down");
         wait_ = 3;
+    } else if (line == "keyboard back") {
+        otherProgramQuits();
     } else if (verb == "button" || verb == "axis") {
         moveJoystick(verb, words, line, joystick);
     } else if (verb == "expect") {
@@ -241,19 +249,22 @@ void PlayerScript::pressMouse(SDL_Window* window, uint32_t windowID, int x, int 
 }
 
 // "middle", or fractions of the view's width and height.
-void PlayerScript::point(std::istringstream& words, const std::string& line, SDL_Window* window) {
+bool PlayerScript::point(std::istringstream& words, const std::string& line, SDL_Window* window) {
     std::string first;
     double across = 0.5, down = 0.5;
     words >> first;
     if (first != "middle") {
         std::istringstream(first) >> across;
         words >> down;
-        if (!words || !(across >= 0 && across <= 1 && down >= 0 && down <= 1)) return fail(line, "not a place in the view");
+        if (!words || !(across >= 0 && across <= 1 && down >= 0 && down <= 1)) {
+            fail(line, "not a place in the view");
+            return false;
+        }
     }
     int width = 0, height = 0;
     SDL_GetWindowSize(window, &width, &height);
     movePointerTo(window, int(across * width), int(down * height));
-    wait_ = 3;
+    return true;
 }
 
 void PlayerScript::movePointerTo(SDL_Window* window, int x, int y) {
@@ -289,6 +300,21 @@ bool PlayerScript::close(const Windows& windows, const std::string& line) {
             SDL_PushEvent(&e);
         }
         viewClosed_ = view;
+    }
+    waited_ = 0;
+    lines_.pop_front();
+    return true;
+}
+
+bool PlayerScript::keyboardAway(SDL_Window* window, const std::string& line) {
+    int x = 0, y = 0;
+    if (!pointerPlace(window, x, y)) {
+        fail(line, "no X server to ask");
+    } else if (!otherProgramTakesKeyboard() && ++waited_ < kUntilFrames) {
+        return true;
+    } else if (waited_ >= kUntilFrames) {
+        fail(line, "the other program's window has not the keyboard under the pointer within " +
+                       std::to_string(kUntilFrames) + " frames");
     }
     waited_ = 0;
     lines_.pop_front();

@@ -14,6 +14,8 @@
 //                            then "release s": Alt let go first)
 //   mouse down|up            press or release the left mouse button where the pointer is, as
 //                            click does
+//   mouse down PLACE         the pointer moved to PLACE (as point takes it) and the button pressed
+//                            in the frame of the move, as a quick hand does
 //   point middle             move the pointer to the middle of the game's view, where it stands
 //                            as a flight starts: the mouse-flying stick centred
 //   point X Y                move it, as click does, to X and Y of the view's width and height
@@ -45,6 +47,10 @@
 //   close view|second        the window manager's close (WM_DELETE_WINDOW) of the game's window or
 //                            of the second view (which it waits to be open); after the game's
 //                            window nothing more may be played: the game has ended
+//   keyboard away            another program (a window over the whole screen, of a connection of
+//                            its own) takes the keyboard, through the window manager where one
+//                            runs: it waits until that window has it and lies under the pointer
+//   keyboard back            that program quits: the window manager gives the keyboard back
 //   expect apart WINDOW|WINDOW  both are drawn, neither over any of the other
 //   type TEXT                press the keys of TEXT one after another
 //   until joined             wait for another player in this machine's network game
@@ -60,6 +66,8 @@
 //                            the keyboard
 //   until second-open        wait for the second view to be open
 //   until crashed            wait for the player's aircraft to be a wreck on the ground
+//   until paused             wait for the flight to be paused (as the game pauses itself when
+//                            the player leaves it)
 //   until second-keyboard    wait for it to be open and to have the keyboard
 //   quit
 // A failed expectation is logged and ends the game at once, with status 1. Where the X server takes
@@ -107,12 +115,14 @@ private:
     bool until(const std::string& what, const VADArizodazar2& controller);
     // The actions of step, each given its line.
     bool click(SDL_Window* window, uint32_t windowID, const std::string& line);
-    void point(std::istringstream& words, const std::string& line, SDL_Window* window);
+    // Moves the pointer to the place the words name; false (the line failed) when they name none.
+    bool point(std::istringstream& words, const std::string& line, SDL_Window* window);
     void pressMouse(SDL_Window* window, uint32_t windowID, int x, int y, bool down);
     // Through the X server, or else warped by SDL (x, y in px from the view's top left).
     void movePointerTo(SDL_Window* window, int x, int y);
     void withoutXInput(SDL_Window* window);  // logged once
     bool close(const Windows& windows, const std::string& line);
+    bool keyboardAway(SDL_Window* window, const std::string& line);
     bool waitUntil(const std::string& line, const VADArizodazar2& controller);
     void pressKey(const std::string& verb, std::istringstream& words, const std::string& line, uint32_t windowID);
     void moveJoystick(const std::string& verb, std::istringstream& words, const std::string& line,

@@ -178,4 +178,76 @@ bool sendWindowClose(SDL_Window* window) {
     return sent;
 }
 
+namespace {
+
+struct OtherProgram {
+    Display* display = nullptr;
+    Window window = 0;
+};
+OtherProgram other;
+
+// A window manager that follows the desktop's conventions runs on the screen.
+bool windowManagerRuns(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success &&
+                       data && count == 1;
+    if (data) XFree(data);
+    return found;
+}
+
+}  // namespace
+
+bool otherProgramTakesKeyboard() {
+    if (!other.display) {
+        other.display = XOpenDisplay(nullptr);
+        if (!other.display) return false;
+        Display* d = other.display;
+        const int screen = DefaultScreen(d);
+        other.window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, unsigned(DisplayWidth(d, screen)),
+                                           unsigned(DisplayHeight(d, screen)), 0, BlackPixel(d, screen),
+                                           BlackPixel(d, screen));
+        XStoreName(d, other.window, "Another program");
+        XMapRaised(d, other.window);
+    }
+    Display* d = other.display;
+    XRaiseWindow(d, other.window);
+    XWindowAttributes a{};
+    Window focus = None, root = 0, child = 0;
+    int revertTo = 0, rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    XSync(d, False);
+    if (!XGetWindowAttributes(d, other.window, &a) || a.map_state != IsViewable) return false;
+    XGetInputFocus(d, &focus, &revertTo);
+    XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rootX, &rootY, &x, &y, &mask);
+    const bool under = child == other.window || child == topWindowOf(d, other.window);
+    if (focus == other.window && under) return true;
+    if (focus != other.window && windowManagerRuns(d)) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = other.window;
+        e.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 2;  // asked for by the player, as a pager or task bar asks
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    } else if (focus != other.window) {
+        XSetInputFocus(d, other.window, RevertToPointerRoot, CurrentTime);
+    }
+    XSync(d, False);
+    return false;
+}
+
+void otherProgramQuits() {
+    if (!other.display) return;
+    XDestroyWindow(other.display, other.window);
+    XCloseDisplay(other.display);
+    other = {};
+}
+
 }  // namespace pellam

@@ -37,4 +37,13 @@ int frameTop(SDL_Window* window);
 // As a window manager does when its close is chosen: WM_DELETE_WINDOW sent to the window.
 bool sendWindowClose(SDL_Window* window);
 
+// Another program, as the X server sees one (a connection of its own), with a window over the
+// whole screen. Each call shows it above the others and asks for the keyboard for it, as a
+// window manager gives it where one runs (_NET_ACTIVE_WINDOW), else directly; true once its window
+// holds the keyboard and is the one under the pointer. False off X.
+bool otherProgramTakesKeyboard();
+// That program quits, its window gone: the keyboard goes where the window manager (or the
+// server) puts it.
+void otherProgramQuits();
+
 }  // namespace pellam

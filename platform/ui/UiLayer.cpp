@@ -64,6 +64,16 @@ bool windowsCover(const ImVec2* point) {
     return false;
 }
 
+// The windows hold the mouse wherever it is pressed: a pop-up is open (a press beside it closes
+// it), or a button pressed on a window is still down (a drag).
+bool windowsHoldMouse() {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    if (g.OpenPopupStack.Size > 0) return true;
+    for (int b = 0; b < IM_ARRAYSIZE(g.IO.MouseDown); ++b)
+        if (g.IO.MouseDown[b] && g.IO.MouseDownOwned[b]) return true;
+    return false;
+}
+
 }  // namespace
 
 bool UiLayer::start(GLWindow& window) {
@@ -115,18 +125,19 @@ bool UiLayer::processEvent(const SDL_Event& event) {
     case SDL_KEYUP:
     case SDL_TEXTINPUT: return io.WantCaptureKeyboard;
     case SDL_MOUSEBUTTONDOWN: {
-        // By where the press lands: the last frame's io.WantCaptureMouse knows only where the
-        // pointer was then, and a press that comes with its move (a quick hand) fired the guns
-        // from the OK of a window standing over the flight.
+        // By where the press lands, not by the last frame's io.WantCaptureMouse, which knows only
+        // where the pointer was then: a press that comes with its move (a quick hand) fired the
+        // guns from the OK of a window standing over the flight, and the first press in the view
+        // after a click on a window that stayed was lost to it.
         const ImVec2 at(float(event.button.x), float(event.button.y));
-        if (io.WantCaptureMouse || windowsCover(&at)) return true;
+        if (windowsHoldMouse() || windowsCover(&at)) return true;
         gameButtons_ |= button;
         return false;
     }
     // Whoever took the press takes the release: a press the game took once lost its release to
     // a window that took the click too, and the guns fired on.
     case SDL_MOUSEBUTTONUP:
-        if (!(gameButtons_ & button)) return io.WantCaptureMouse;
+        if (!(gameButtons_ & button)) return true;
         gameButtons_ &= ~button;
         return false;
     case SDL_MOUSEWHEEL: return io.WantCaptureMouse;
@@ -318,6 +329,14 @@ void SdlDesktop::centrePointer() {
     int width = 0, height = 0;
     SDL_GetWindowSize(window_.sdlWindow(), &width, &height);
     SDL_WarpMouseInWindow(window_.sdlWindow(), width / 2, height / 2);
+}
+
+uint32_t SdlDesktop::settleMouseButtons() {
+    const uint32_t down = window_.buttonsDownNow();
+    const uint32_t held = SDL_GetMouseState(nullptr, nullptr);
+    for (const int button : {SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT})
+        if ((held & SDL_BUTTON(button)) && !(down & SDL_BUTTON(button))) window_.hearButtonRelease(button);
+    return down;
 }
 
 void SdlDesktop::sleepUntilTick(uint32_t tick) { platform::sleepUntilTick(static_cast<int32_t>(tick)); }

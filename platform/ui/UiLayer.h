@@ -86,6 +86,10 @@ public:
     void restoreCursor();
     // Moves the pointer to the middle of the window.
     void centrePointer();
+    // Makes the mouse buttons SDL takes to be held true to the display server's: a button let go
+    // where the game could not hear it is let go at the next pump, as a real release is, to whoever
+    // took its press. Answers the buttons held now (SDL's masks).
+    uint32_t settleMouseButtons();
     void sleepUntilTick(uint32_t tick);
     void requestQuit() { quit_ = true; }
     // The game stays: a quit whose save failed, for the player to read why.

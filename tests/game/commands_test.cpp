@@ -59,7 +59,9 @@ TEST_F(Commands, RestartOnlyWhilePaused) {
     EXPECT_EQ(camels[3]->live.attitude.Position, start);
 }
 
-// The pointer is put where the mouse stick is centred whenever flying begins, unless a joystick flies.
+// The pointer is put where the mouse stick is centred whenever flying begins or goes on (a network
+// game's Game Over OK too), unless a joystick flies; every way back, the game back in front too,
+// lets go the buttons the display server has up.
 TEST_F(Commands, FlyingBeginsWithTheMouseStickCentred) {
     auto pause = [&] {
         input.press(Cmd::PauseFlyGameToggle, kKeyDown);
@@ -69,13 +71,34 @@ TEST_F(Commands, FlyingBeginsWithTheMouseStickCentred) {
     EXPECT_EQ(input.centred, 1);
     pause();  // the pointer is the player's
     EXPECT_EQ(desktop.centred, 1);
+    desktop.down = 2;  // the right button held
     pause();  // and on again
     EXPECT_EQ(desktop.centred, 2);
     EXPECT_EQ(input.centred, 2);
+    EXPECT_EQ(input.letGo.back(), 2u);
+
+    network.mode = 1;
+    c->joinerGotEndOfGame();
+    ASSERT_FALSE(c->isRunning());
+    c->fromMissionEndOkayButton();
+    EXPECT_TRUE(c->isRunning());
+    EXPECT_EQ(desktop.centred, 3);
+    network.mode = 0;
+
+    desktop.inFront = false;
+    frame();  // gone from the front: the flight pauses
+    EXPECT_FALSE(c->isRunning());
+    const size_t ways = input.letGo.size();
+    desktop.down = 0;
+    desktop.inFront = true;
+    frame();
+    EXPECT_EQ(input.letGo.size(), ways + 1) << "back in front";
+    EXPECT_EQ(input.letGo.back(), 0u);
+    EXPECT_EQ(desktop.centred, 3) << "paused, the pointer is the player's";
+
     input.joystick = true;
     pause();
-    pause();
-    EXPECT_EQ(desktop.centred, 2);
+    EXPECT_EQ(desktop.centred, 3);
 }
 
 // The view may keep its picture only while the world stands still and no network game goes on, and

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -75,13 +76,19 @@ std::string openAndCloseTheSecondView(long time, bool byKey) {
 // goes (the windows' arrow once stayed over every flight). Beside the notice a press fires the
 // guns and its release stops them; the OK clicked from there does not (its press, coming with the
 // move, once fired them for good). The OK puts the pointer, the stick, back in the middle: left
-// on the OK, it flew the aircraft into the ground before the last close on a busy machine. The second view, opened and closed twelve times, stops nothing: on this X server, with
+// on the OK, it flew the aircraft into the ground before the last close on a busy machine. The
+// mouse-flying hint's close box is its OK: its tick is stored and the stick centred (it once shut
+// the hint alone, the stick left hard over at the box). The second view, opened and closed twelve times, stops nothing: on this X server, with
 // no window manager, it takes the keyboard as it opens, and gives it back as it closes, which the
 // game once took for the player leaving, and paused. Closed by its close box it goes as by its key
 // (its close once ended the game); the game's own window closed ends the game, the save at quit made.
 TEST_F(OverlayProcesses, AScreenShotPastTheFileSizeLimitIsToldAndTheFlightGoesOn) {
     std::string script = R"(until mission-time 120
-click Flying with the Mouse|OK
+click Flying with the Mouse|Don't show this again
+click Flying with the Mouse|close box
+expect shut Flying with the Mouse
+expect guns idle
+expect stick centred
 expect pointer hidden
 key F2
 until notice Pellam Screen Shot 1.jpg could not be written (File too large)
@@ -103,7 +110,9 @@ expect stick centred
     PELLAM_SKIP_WITHOUT_X_INPUT(status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(fs::is_empty(desktop)) << "neither the shot nor a part of it";
-    EXPECT_TRUE(fs::exists(folder.path() / "config" / "pellam" / "defaults.json"));
+    std::ifstream settings(folder.path() / "config" / "pellam" / "defaults.json");
+    const std::string stored{std::istreambuf_iterator<char>(settings), {}};
+    EXPECT_NE(stored.find("\"DontShowMF\": true"), std::string::npos) << stored;
 }
 
 // A Quick Dogfight flown alone, straight after sign-in, shows how it is won over the players'
@@ -111,7 +120,8 @@ expect stick centred
 // flown again for team kills, the teams' tallies that decide it. The mouse-flying hint over the
 // flight has the arrow wherever the pointer is, and goes at the first click on its OK, which was
 // once lost; the click, coming with its move, once fired the guns for good. After it the stick is
-// back in the middle, as at the start.
+// back in the middle, as at the start. A click on the hint's text leaves the next press in the
+// view its own: the windows once kept it, and the guns stayed silent.
 TEST_F(OverlayProcesses, AQuickDogfightFlownAloneShowsItsRules) {
     const int status = runProcess(gameCommand(folder.path(), "", R"(frames 30
 click Pilot Sign-In|Sign In
@@ -122,6 +132,11 @@ click Quick Dogfight|Fly Dogfight
 until mission-time 60
 expect drawn Kills:  #1R: 0
 expect drawn DO  I  CA  K
+click Flying with the Mouse|text
+mouse down middle
+expect guns firing
+mouse up
+expect guns idle
 point 0.25 0.2
 expect pointer arrow
 click Flying with the Mouse|OK
@@ -152,7 +167,9 @@ quit
 // Under a window manager (openbox, started before the game as on a desktop) the second view opens
 // above the game's window, where it once opened hidden under it, in a frame with a close box; the
 // window manager's close and its key close it, the flight going on, also as the aircraft crashes:
-// by its close box in the mission's flight, by its key after the mission's restart.
+// by its close box in the mission's flight, by its key after the mission's restart. The trigger
+// held as the keyboard goes to another program, and let go there, is let go in the game as it
+// comes back: the guns once fired on after the resume, and the next press was lost.
 TEST_F(OverlayProcesses, UnderAWindowManagerTheSecondViewOpensAboveTheGameFramed) {
     const std::string script = R"(until mission-time 120
 key Alt+w
@@ -172,6 +189,21 @@ key Alt+w
 until view-keyboard
 expect flying
 click Flying with the Mouse|OK
+point middle
+mouse down
+expect guns firing
+keyboard away
+until paused
+mouse up
+keyboard back
+until view-keyboard
+key p
+expect flying
+expect guns idle
+mouse down
+expect guns firing
+mouse up
+expect guns idle
 point 0.5 0
 key Alt+w
 until crashed

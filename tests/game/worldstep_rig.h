@@ -45,6 +45,8 @@ struct FakeInput : StandInInput {
         return r;
     }
     void pointerCentred() override { ++centred; }
+    std::vector<uint32_t> letGo;  // letGoButtonsUp calls: the buttons held at the display server
+    void letGoButtonsUp(uint32_t down) override { letGo.push_back(down); }
     const GameAction* checkForNextActionInBuffer() override { return ring.empty() ? nullptr : &ring.front(); }
     const GameAction* getNextActionInBuffer() override {
         if (ring.empty()) return nullptr;
@@ -59,7 +61,11 @@ struct FakeInput : StandInInput {
 
 struct FakeDesktop : StandInDesktop {
     int centred = 0;
+    bool inFront = true;
+    uint32_t down = 0;  // the mouse buttons held at the display server
     void centrePointer() override { ++centred; }
+    bool isApplicationActive() override { return inFront; }
+    uint32_t settleMouseButtons() override { return down; }
 };
 
 struct FakeNetwork : StandInNetwork {
