@@ -44,7 +44,6 @@ void BSDNetworkSockets::clearTraffic() {
     SendBufferOffset = 0;
     ring_.clear();
     PacketsSent = PacketsIn = 0;
-    SentToJoiner.fill(0);
     QuitsAtStart = Quits.sent();
 }
 
@@ -76,8 +75,6 @@ void BSDNetworkSockets::sendDataPacket(uint32_t address, std::span<const uint8_t
     if (!socketOpen() || address == 0) return;
     socket_->sendTo({address, CurrentPort}, bytes.first(std::min(bytes.size(), kMaxPacketBytes)));
     ++PacketsSent;
-    for (int j = 1; j <= 7 && HostOrJoiner == kHost; ++j)
-        if (ToAddresses[j] == address && JoinerPorts[j] == CurrentPort) ++SentToJoiner[j];
 }
 
 int BSDNetworkSockets::startNetworkRoutines(uint16_t port, Role role, int32_t ownTeam) {

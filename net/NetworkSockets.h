@@ -158,8 +158,6 @@ public:
     // Datagrams handed to the system since the last start, an ended game's quits sent since
     // then included.
     long packetsSent() const { return PacketsSent + Quits.sent() - QuitsAtStart; }
-    // Host: of them (quits aside), those sent to joiner slot n (1..7) while a player held it.
-    long packetsSentToJoiner(int joiner) const { return joiner >= 1 && joiner <= 7 ? SentToJoiner[joiner] : 0; }
     // Whether a quit of an ended game, due by now, has yet to be handed to the system.
     bool quitsOwed() const { return Quits.owes(platform::TickCount()); }
     bool amIHost() const { return HostOrJoiner == kHost; }
@@ -363,7 +361,6 @@ private:
     std::array<uint8_t, 10 * kSendSlotBytes> SendBuffer{};
     size_t SendBufferOffset = 0;
     long PacketsSent = 0, PacketsIn = 0;
-    std::array<long, 8> SentToJoiner{};
     int32_t HostOrJoiner = kNone;
     bool OTNotInited = false;  // a game is open on this machine
     int32_t NetworkPlayDelay = 0;
