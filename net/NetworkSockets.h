@@ -141,6 +141,9 @@ public:
     void closeSocket();
     bool socketOpen() const { return socket_ && socket_->isOpen(); }
     uint16_t localPort() const { return socket_ ? socket_->localPort() : 0; }
+    // The bytes of datagrams the system lets wait for the receiver, as it granted them; told in
+    // the log at the link's first opening.
+    int receiveRoom() const { return socket_ ? socket_->receiveRoom() : 0; }
     const std::string& startError() const { return startError_; }
 
     // What has arrived. The engine takes each peer's packets apart (its host's on a joiner, each
@@ -272,6 +275,7 @@ public:
 
 private:
     void receiveLoop();
+    void tellReceiveRoom();
     // Engine steps (NetworkComm.cpp).
     int localSlot(int hostSlot) const;
     void refreshKillsLine();
@@ -356,6 +360,7 @@ private:
     std::thread receiver_;
     std::atomic<bool> stopReceiver_{false};
     std::string startError_;
+    bool roomTold_ = false;  // the socket's room has been told in the log
 
     uint16_t CurrentPort = kDefaultPort;
     std::array<uint8_t, 10 * kSendSlotBytes> SendBuffer{};
