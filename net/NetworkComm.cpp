@@ -496,6 +496,7 @@ void BSDNetworkSockets::takeJoinerQuit(int j, int32_t now) {
     x.lastMessageFrom[j].text = text;
     x.lastMessageFrom[j].number = number;
     x.lastMessageFrom[j].quitter = q->name;
+    x.lastMessageFrom[j].quit = ++x.quitsHeard;
     if (!passed(now, QuitInTime, kQuitNotice) && QuitNoticeShown) return;
     QuitInTime = now;
     QuitNoticeShown = 1;

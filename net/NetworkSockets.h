@@ -91,8 +91,13 @@ struct DataExchange {
         uint8_t channel = 0;
         uint8_t number = kNoRelay;  // none yet
         std::string quitter;        // a quit notice: the name of the player who left
+        uint32_t quit = 0;          // a quit notice: its count among the game's quits; 0 for none
     };
     std::array<Stored, 8> lastMessageFrom{};         // host: each joiner's last message
+    // Host: quits heard in this game, and for each joiner slot those heard before its player was
+    // taken in: they told of another game for him, and are not passed on to him.
+    uint32_t quitsHeard = 0;
+    std::array<uint32_t, 8> quitsBefore{};
     std::array<std::array<double, 8>, 8> hostHitTally{};  // [reporting machine][aircraft]
     DeadObjectWindow deadObjects;
     long packetsSentWithText = 0;
@@ -105,7 +110,7 @@ using platform::ticksBetween;
 inline bool passed(int32_t now, int32_t since, int32_t ticks) { return ticksBetween(since, now) > ticks; }
 
 // The slot, 1..7 other than `joiner`, whose stored message the joiner has not yet acknowledged,
-// lowest first; -1 when there is none.
+// lowest first, a quit from before he came passed over; -1 when there is none.
 int relaySlot(int joiner, const DataExchange& exchange);
 
 // A player's name from another machine as it is held: strict UTF-8 (each ill-formed sequence
