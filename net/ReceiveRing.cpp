@@ -23,11 +23,11 @@ constexpr float kHalfLife = 300.0f;  // ticks after which a request weighs half 
 constexpr float kGentle = 1.25f;
 constexpr float kMostAsks = 60000.0f;
 constexpr int32_t kRemembered = 600;  // ticks: a newcomer's next request comes within 303
-// A joiner asks again once more than 300 ticks have passed, in a frame of 1 to 3 ticks: 301 to 303
-// ticks after his last request. Within an address asking harder than the game, a request that
-// many ticks after its sender's last, give or take 30 (a slow frame, a late datagram), is one
-// asking again at the game's pace, served the sooner the nearer it comes to it.
-constexpr int32_t kPaceFirst = 301, kPaceLast = 303, kPaceSlack = 30;
+// A joiner asks again once more than 300 ticks have passed, in his next frame: 301 to 303 ticks
+// after his last request at 20 frames a second or more, up to a second later on a machine short of
+// a core; a datagram's delay may bring it a few ticks early. Within an address asking harder than
+// the game, a request that many ticks after its sender's last asks again at the game's pace.
+constexpr int32_t kPaceFirst = 301, kPaceLast = 303, kPaceEarly = 6, kPaceLate = 60;
 
 // A join request's rank: the lower, the sooner served and the later pushed out. Above, how hard
 // its address asks (0: no faster than the game); below, its place among its address's requests.
@@ -35,15 +35,19 @@ constexpr uint32_t kPlaceBits = 0xFF;
 constexpr uint32_t rankOf(uint32_t address, uint32_t place) { return address << 8 | place; }
 // Places within an address asking no faster than the game: a sender asking again, a first.
 constexpr uint32_t kAsksAgain = 0, kAsksFirst = 1;
-// Within one asking harder, past every request asking again at the game's pace.
-constexpr uint32_t kOffPace = kPaceSlack + 1;
+// Within one asking harder: a sender asking at the game's pace twice running (a flood cycling its
+// ports at random does so by chance some 0.5 times a tick at most); once, the nearer the pace the
+// sooner; then the others.
+constexpr uint32_t kPacedTwice = 0, kPacedOnce = 1, kOffPace = kPacedOnce + kPaceLate + 1;
 
 static_assert(1 + static_cast<uint64_t>(kMostAsks * 4.0f) < (uint64_t{1} << 24),
               "an address's rank fits above its place");
+static_assert(kOffPace <= kPlaceBits, "a place fits below its address's rank");
 
-// How far `gap` ticks between a sender's requests lie from the game's pace.
-int64_t offPace(int32_t gap) {
-    return gap < kPaceFirst ? int64_t{kPaceFirst} - gap : std::max<int64_t>(0, int64_t{gap} - kPaceLast);
+// Whether `gap` ticks between a sender's requests are the game's pace, and how far they lie from it.
+bool atPace(int32_t gap) { return gap >= kPaceFirst - kPaceEarly && gap <= kPaceLast + kPaceLate; }
+uint32_t offPace(int32_t gap) {
+    return static_cast<uint32_t>(gap < kPaceFirst ? kPaceFirst - gap : std::max(0, gap - kPaceLast));
 }
 
 // Earlier requests' weight as of `arrival`, the request of `last` counted and weighed down.
@@ -83,24 +87,25 @@ uint32_t ReceiveRing::rankRequest(platform::UdpEndpoint from, int32_t arrival) {
         return s.address != 0 && s.address == from.address && s.port == from.port;
     });
     float asks = 0;  // a first request's: its address alone weighs
-    int32_t gap = 0;  // ticks since its last request
+    uint32_t place = kOffPace;  // among its address's requests, when it asks harder
     const bool first = entry == set + kSenderWays;
     if (first) {
         entry = entryToForget(set, arrival, hardAddress);
-        if (entry) *entry = {from.address, from.port, hardAddress, arrival, 1.0f};
+        if (entry) *entry = {from.address, from.port, hardAddress, false, arrival, 1.0f};
     } else {
-        gap = ticksBetween(entry->last, arrival);
+        const int32_t gap = ticksBetween(entry->last, arrival);
+        const bool paced = atPace(gap);
+        if (paced) place = entry->paced ? kPacedTwice : kPacedOnce + offPace(gap);
         asks = entry->asks = weighAgain(entry->asks, entry->last, arrival);
         entry->last = arrival;
         entry->hardAddress = hardAddress;
+        entry->paced = paced;
     }
     const float heavier = std::max(asks, address);
     if (heavier <= kGentle) return rankOf(0, first ? kAsksFirst : kAsksAgain);
     // Within an address asking harder, whatever its own ports ask, one asking again at the
-    // game's pace comes first, the nearest first: a newcomer behind a flooder's address.
-    const int64_t off = offPace(gap);
-    const uint32_t within = first || off > kPaceSlack ? kOffPace : static_cast<uint32_t>(off);
-    return rankOf(1 + static_cast<uint32_t>(heavier * 4.0f), within);
+    // game's pace comes first: a newcomer behind a flooder's address.
+    return rankOf(1 + static_cast<uint32_t>(heavier * 4.0f), place);
 }
 
 // An address arriving takes the place of the lightest of its set, by its weight now, so that the
@@ -119,7 +124,7 @@ float ReceiveRing::addressAsks(uint32_t address, int32_t arrival) {
         const float now = s->address == 0 ? -1.0f : weighAgain(s->asks, s->last, arrival);
         if (!lightest || now < lightestNow) lightest = s, lightestNow = now;
     }
-    *lightest = {address, 0, false, arrival, 1.0f};
+    *lightest = {address, 0, false, false, arrival, 1.0f};
     return 1.0f;
 }
 

@@ -11,20 +11,23 @@
 // Join requests: the newest of each of up to 128 senders (an address and port), of which no
 // address holds more than 8 unread, beside tables of the senders (131,072) and the addresses
 // (16,384) that asked lately, and how hard each asks, measured against the game's own pace: a
-// joiner asks from one address and port 301 to 303 ticks after his last request. A request weighs
-// as the heavier of its sender and its address, so one address cycling its ports asks as hard as
-// all of them together. Served first, and pushed out last, are the requests of addresses asking
-// no faster than the game (a sender asking again 255 ticks or more apart, or a second time 204
-// or more after the first, then first requests); then those of the others by how hard the
-// address asks, the hardest last. Within an address asking harder, a sender asking again at the
-// game's pace (301 to 303 ticks after his last, give or take 30) comes before the address's other
-// requests, the nearer the sooner: a newcomer behind a flooder's address (a shared router, a
-// carrier's NAT, or anyone forging his address) is served at his second request, whatever its
-// other ports send. The game reads 32 a tick, no more than 2 of them of one address, and at most
-// 4 ticks' worth a frame (128): below 15 frames a second, fewer than 32 a tick.
+// joiner asks from one address and port 301 to 303 ticks after his last request at 20 frames a
+// second or more, up to a second later on a machine short of a core. A request weighs as the
+// heavier of its sender and its address, so one address cycling its ports asks as hard as all of
+// them together. Served first, and pushed out last, are the requests of addresses asking no
+// faster than the game (a sender asking again 255 ticks or more apart, or a second time 204 or
+// more after the first, then first requests); then those of the others by how hard the address
+// asks, the hardest last. Within an address asking harder, a sender asking again at the game's
+// pace (295 to 363 ticks after his last) comes before the address's other requests: one doing so
+// twice running first, then once, the nearer 301 to 303 the sooner. A newcomer behind a flooder's
+// address (a shared router, a carrier's NAT, or anyone forging his address) is served at his
+// second request, whatever its other ports send, or at his third when his frames are slow (10 a
+// second or fewer) under a flood of thousands a second. The game reads 32 a tick, no more
+// than 2 of them of one address, and at most 4 ticks' worth a frame (128): below 15 frames a
+// second, fewer than 32 a tick.
 //
-// A sender heard within 600 ticks (a newcomer asks again 301 to 303 ticks after his last
-// request) and asking no faster than the game is never forgotten for a sender of an address that
+// A sender heard within 600 ticks (a newcomer asks again within 363 ticks of his last request)
+// and asking no faster than the game is never forgotten for a sender of an address that
 // asks harder, his own address's flood included: once a newcomer is remembered, no flood makes
 // his next request look like a first. A sender of an address asking harder gives way to one of an
 // address asking no faster, so a flood cycling ports holds only room nobody else wants; it holds
@@ -38,8 +41,9 @@
 // - Ports of one address asking at the game's pace: some 600 of them, 2 a tick (120 requests a
 //   second), tie with a newcomer behind that address, and with the 2 a tick the game reads of it
 //   he may wait in vain; addresses of their own rank ahead of it. A flood cycling the system's
-//   ports at random lands that near by chance: at 5,000 to 20,000 a second, some 0.3 to 0.5 a tick
-//   within 301 to 303 ticks of a port's last, which the 2 a tick absorb.
+//   28,232 ports in turn at 4,700 to 5,700 a second asks at the game's pace from every port. One
+//   cycling them at random does so twice running by chance some 0.5 times a tick at most, which
+//   the 2 a tick absorb.
 // - Senders on very many addresses, each asking no faster than a newcomer: any sender asking again
 //   255 ticks or more apart, on an address asking no faster, ranks with a newcomer. 128 requests are
 //   kept and 32 read a tick: when such senders ask faster than that between them, a newcomer waits
@@ -130,6 +134,7 @@ private:
         uint32_t address = 0;  // 0: none
         uint16_t port = 0;
         bool hardAddress = false;  // its address asked harder than the game at its last request
+        bool paced = false;        // its last request came at the game's pace after the one before
         int32_t last = 0;  // arrival tick of its last request
         float asks = 0;    // as of `last`
     };

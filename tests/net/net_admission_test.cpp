@@ -115,8 +115,8 @@ int newcomersRequestTaken(Machine& host, int32_t frameTicks, int32_t lead, Flood
 // Through a flood of many senders each asking once a second (more than a table of 8,192 holds),
 // of ever-new senders, of as many asking as the game does as the host can read, or of one address
 // cycling its ports, a newcomer is let in on his first request, or his second when his first
-// found the ring full of first requests; one behind that very address, at his second; whether the
-// host draws 60 frames a second or 20. Four asking in the same frame, three of them behind one
+// found the ring full of first requests; one behind that very address, its ports off the game's
+// pace, at his second; whether the host draws 60 frames a second or 20. Four asking in the same frame, three of them behind one
 // address, are each put to the host player, one a frame, through the one-address flood.
 TEST(Admission, ANewcomerThroughFloodsOfGentleAndOfNewSenders) {
     platform::ScopedTickSource clock([] { return clockTicks.load(); });
@@ -140,7 +140,8 @@ TEST(Admission, ANewcomerThroughFloodsOfGentleAndOfNewSenders) {
         };
     };
     // One address's ports, the system's 28,232 in turn: at 5,000 a second each asks again every
-    // 340 ticks, at the game's pace.
+    // 340 ticks, at the game's pace (behind that address a newcomer ties with them); at 1,000 and
+    // 10,000 a second, every 1,661 and 169.
     const auto portCycling = [&](int32_t perTick, uint32_t address) {
         return [&, address, perTick, port = 0](int32_t) mutable {
             for (int32_t k = 0; k < perTick; ++k, port = (port + 1) % 28232)
@@ -154,7 +155,7 @@ TEST(Admission, ANewcomerThroughFloodsOfGentleAndOfNewSenders) {
         for (const int32_t perTick : {83, 167})
             EXPECT_EQ(newcomersRequestTaken(host, frameTicks, 700, portCycling(perTick, nextSender++)), 1)
                 << perTick << " a tick, " << frameTicks;
-        for (const int32_t perTick : {17, 83, 167}) {
+        for (const int32_t perTick : {17, 167}) {
             const uint32_t own = ++lastNewcomer;
             const int taken = newcomersRequestTaken(host, frameTicks, 700, portCycling(perTick, own), own);
             EXPECT_TRUE(taken == 1 || taken == 2) << taken << ": his own address, " << perTick << " a tick, " << frameTicks;
