@@ -22,7 +22,7 @@ constexpr float kHalfLife = 300.0f;  // ticks after which a request weighs half 
 // after 204 or more.
 constexpr float kGentle = 1.25f;
 constexpr float kMostAsks = 60000.0f;
-constexpr int32_t kRemembered = 600;  // ticks: a newcomer's next request comes within 303
+constexpr int32_t kRemembered = 600;  // ticks: a newcomer's next request comes within 363
 // A joiner asks again once more than 300 ticks have passed, in his next frame: 301 to 303 ticks
 // after his last request at 20 frames a second or more, up to a second later on a machine short of
 // a core; a datagram's delay may bring it a few ticks early. Within an address asking harder than
@@ -43,6 +43,13 @@ constexpr uint32_t kPacedTwice = 0, kPacedOnce = 1, kOffPace = kPacedOnce + kPac
 static_assert(1 + static_cast<uint64_t>(kMostAsks * 4.0f) < (uint64_t{1} << 24),
               "an address's rank fits above its place");
 static_assert(kOffPace <= kPlaceBits, "a place fits below its address's rank");
+
+// An unread request's rank as its address asks now, its place kept; a place of the other kind (the
+// address asked no faster than the game and now asks harder, or the other way) counts as a first's.
+uint32_t asItsAddressAsksNow(uint32_t kept, uint32_t rank) {
+    const bool wasHard = kept > kPlaceBits, isHard = rank > kPlaceBits;
+    return (rank & ~kPlaceBits) | (wasHard == isHard ? kept & kPlaceBits : isHard ? kOffPace : kAsksFirst);
+}
 
 // Whether `gap` ticks between a sender's requests are the game's pace, and how far they lie from it.
 bool atPace(int32_t gap) { return gap >= kPaceFirst - kPaceEarly && gap <= kPaceLast + kPaceLate; }
@@ -168,8 +175,7 @@ ReceiveRing::Slot* ReceiveRing::requestSlotFor(platform::UdpEndpoint from, uint3
             continue;
         }
         if (slot.packet.from.address == from.address) {
-            // The address's requests rank as it asks now, each keeping its place within it.
-            slot.rank = (rank & ~kPlaceBits) | (slot.rank & kPlaceBits);
+            slot.rank = asItsAddressAsksNow(slot.rank, rank);
             ++held;
             if (worse(worstOfAddress, slot)) worstOfAddress = &slot;
         }
