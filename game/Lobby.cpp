@@ -78,11 +78,24 @@ struct HostAddress {
     const char* problem = nullptr;  // why the text was refused; null when it was not
 };
 
-// Four numbers, and the host's port after a colon where it differs from `port`.
+// Why no host can have `address`, or null when one can: asked there, the system refuses or
+// answers nothing, while the player waits for an answer that never comes.
+const char* addressOfNoHost(uint32_t address) {
+    const uint32_t first = address >> 24;
+    if (first == 0) return "No host has an address from 0.0.0.0 to 0.255.255.255: type the host's own.";
+    if (first >= 224 && first <= 239)
+        return "No host has a group address (224.0.0.0 to 239.255.255.255): type the host's own.";
+    if (first >= 240) return "No host has a reserved or broadcast address (240.0.0.0 and up): type the host's own.";
+    return nullptr;
+}
+
+// Four numbers naming an address a host can have, and the host's port after a colon where it
+// differs from `port`.
 HostAddress hostAddress(std::string_view typed, uint16_t port) {
     const size_t colon = typed.rfind(':');
     const auto address = parseIPv4(typed.substr(0, colon));
     if (!address) return {.problem = kBadAddress};
+    if (const char* noHost = addressOfNoHost(*address)) return {.problem = noHost};
     const auto given = colon == std::string_view::npos ? std::optional<uint16_t>(port) : parsePort(typed.substr(colon + 1));
     if (!given) return {.problem = kBadHostPort};
     return {*address, *given};

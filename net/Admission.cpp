@@ -77,10 +77,12 @@ void BSDNetworkSockets::acceptJoinerPublic() {
     Exchange.lastMessageInNumber[slot] = 0;  // the newcomer numbers its messages from 0
     // What is kept to pass on must not tell of a player who is in the game: the slot's last
     // pilot's word (his quit, say) is not the newcomer's, and the newcomer's own quit is over.
+    // Nor is a quit heard before the newcomer came passed on to him: it was of another game.
     for (int k = 1; k <= 7; ++k) {
         DataExchange::Stored& kept = Exchange.lastMessageFrom[k];
         if (k == slot || (!kept.quitter.empty() && kept.quitter == JoinerPendingName)) kept = {};
     }
+    Exchange.quitsBefore[slot] = Exchange.quitsHeard;
     const uint16_t savedPort = CurrentPort;
     CurrentPort = CurrentJoinersPort;
     JoinerPorts[slot] = CurrentJoinersPort;

@@ -121,10 +121,10 @@ void BSDNetworkSockets::NetworkComm(int32_t missionTime) {
 
 // A player's own (a joiner whose accept was lost asks again), then those of others: newcomers,
 // those asking least hard first, so that a flood of requests delays one at most, unless its
-// senders are on many addresses and ask as he does (net/ReceiveRing.h). One put to the host
-// player ends the reading for this frame, the rest left unread: the automatic host answers it
-// before the next frame, which reads them; while a human host has not, the next frames read
-// them and drop them unanswered, as they do all that come while a request waits.
+// senders ask as he does, from many addresses or from many ports of his own (net/ReceiveRing.h).
+// One put to the host player ends the reading for this frame, the rest left unread: the automatic
+// host answers it before the next frame, which reads them; while a human host has not, the next
+// frames read them and drop them unanswered, as they do all that come while a request waits.
 void BSDNetworkSockets::takeJoinRequests(int32_t now) {
     ReceivedPacket request;
     for (int k = 0; k < ReceiveRing::kPeers; ++k)
@@ -496,6 +496,7 @@ void BSDNetworkSockets::takeJoinerQuit(int j, int32_t now) {
     x.lastMessageFrom[j].text = text;
     x.lastMessageFrom[j].number = number;
     x.lastMessageFrom[j].quitter = q->name;
+    x.lastMessageFrom[j].quit = ++x.quitsHeard;
     if (!passed(now, QuitInTime, kQuitNotice) && QuitNoticeShown) return;
     QuitInTime = now;
     QuitNoticeShown = 1;

@@ -8,8 +8,9 @@ namespace pellam::net {
 int relaySlot(int joiner, const DataExchange& x) {
     if (joiner < 1 || joiner > 7) return -1;
     for (int k = 1; k <= 7; ++k) {
-        const uint8_t number = x.lastMessageFrom[k].number;
-        if (k != joiner && number != kNoRelay && x.joinerMessageNumbers[joiner][k] != number) return k;
+        const DataExchange::Stored& m = x.lastMessageFrom[k];
+        if (k == joiner || m.number == kNoRelay || x.joinerMessageNumbers[joiner][k] == m.number) continue;
+        if (m.quit == 0 || m.quit > x.quitsBefore[joiner]) return k;
     }
     return -1;
 }

@@ -1,9 +1,11 @@
 #include "net/NetworkSockets.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/Beep.h"
 #include "platform/Log.h"
+#include "platform/RegularFile.h"
 #include "platform/TickCount.h"
 
 namespace pellam::net {
@@ -34,17 +36,30 @@ int BSDNetworkSockets::createASocketPort(uint16_t port) {
         if (!fresh->open(port, &startError_)) return -1;
         socket_ = std::move(fresh);
     }
+    tellReceiveRoom();
     clearTraffic();
     stopReceiver_ = false;
     receiver_ = std::thread([this] { receiveLoop(); });
     return 0;
 }
 
+// Told once, for whoever reads the log: where the system grants less than the room asked, a host
+// kept from reading (paused, or short of a core) under a flood drops datagrams, a newcomer's too.
+void BSDNetworkSockets::tellReceiveRoom() {
+    if (std::exchange(roomTold_, true)) return;
+    const int room = socket_->receiveRoom();
+    std::string told = "The network socket has room for " +
+                       platform::bytesText(static_cast<uintmax_t>(std::max(room, 0))) + " of datagrams waiting to be read";
+    if (room < platform::UdpSocket::kReceiveRoomInFull)
+        told += ", less than the " + platform::bytesText(platform::UdpSocket::kReceiveRoomInFull) +
+                " asked for a second of a flood (net.core.rmem_max allows no more)";
+    platform::logMessage(told);
+}
+
 void BSDNetworkSockets::clearTraffic() {
     SendBufferOffset = 0;
     ring_.clear();
     PacketsSent = PacketsIn = 0;
-    SentToJoiner.fill(0);
     QuitsAtStart = Quits.sent();
 }
 
@@ -76,8 +91,6 @@ void BSDNetworkSockets::sendDataPacket(uint32_t address, std::span<const uint8_t
     if (!socketOpen() || address == 0) return;
     socket_->sendTo({address, CurrentPort}, bytes.first(std::min(bytes.size(), kMaxPacketBytes)));
     ++PacketsSent;
-    for (int j = 1; j <= 7 && HostOrJoiner == kHost; ++j)
-        if (ToAddresses[j] == address && JoinerPorts[j] == CurrentPort) ++SentToJoiner[j];
 }
 
 int BSDNetworkSockets::startNetworkRoutines(uint16_t port, Role role, int32_t ownTeam) {

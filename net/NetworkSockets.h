@@ -91,8 +91,13 @@ struct DataExchange {
         uint8_t channel = 0;
         uint8_t number = kNoRelay;  // none yet
         std::string quitter;        // a quit notice: the name of the player who left
+        uint32_t quit = 0;          // a quit notice: its count among the game's quits; 0 for none
     };
     std::array<Stored, 8> lastMessageFrom{};         // host: each joiner's last message
+    // Host: quits heard in this game, and for each joiner slot those heard before its player was
+    // taken in: they told of another game for him, and are not passed on to him.
+    uint32_t quitsHeard = 0;
+    std::array<uint32_t, 8> quitsBefore{};
     std::array<std::array<double, 8>, 8> hostHitTally{};  // [reporting machine][aircraft]
     DeadObjectWindow deadObjects;
     long packetsSentWithText = 0;
@@ -105,7 +110,7 @@ using platform::ticksBetween;
 inline bool passed(int32_t now, int32_t since, int32_t ticks) { return ticksBetween(since, now) > ticks; }
 
 // The slot, 1..7 other than `joiner`, whose stored message the joiner has not yet acknowledged,
-// lowest first; -1 when there is none.
+// lowest first, a quit from before he came passed over; -1 when there is none.
 int relaySlot(int joiner, const DataExchange& exchange);
 
 // A player's name from another machine as it is held: strict UTF-8 (each ill-formed sequence
@@ -141,6 +146,9 @@ public:
     void closeSocket();
     bool socketOpen() const { return socket_ && socket_->isOpen(); }
     uint16_t localPort() const { return socket_ ? socket_->localPort() : 0; }
+    // The bytes of datagrams the system lets wait for the receiver, as it granted them; told in
+    // the log at the link's first opening.
+    int receiveRoom() const { return socket_ ? socket_->receiveRoom() : 0; }
     const std::string& startError() const { return startError_; }
 
     // What has arrived. The engine takes each peer's packets apart (its host's on a joiner, each
@@ -158,8 +166,6 @@ public:
     // Datagrams handed to the system since the last start, an ended game's quits sent since
     // then included.
     long packetsSent() const { return PacketsSent + Quits.sent() - QuitsAtStart; }
-    // Host: of them (quits aside), those sent to joiner slot n (1..7) while a player held it.
-    long packetsSentToJoiner(int joiner) const { return joiner >= 1 && joiner <= 7 ? SentToJoiner[joiner] : 0; }
     // Whether a quit of an ended game, due by now, has yet to be handed to the system.
     bool quitsOwed() const { return Quits.owes(platform::TickCount()); }
     bool amIHost() const { return HostOrJoiner == kHost; }
@@ -274,6 +280,7 @@ public:
 
 private:
     void receiveLoop();
+    void tellReceiveRoom();
     // Engine steps (NetworkComm.cpp).
     int localSlot(int hostSlot) const;
     void refreshKillsLine();
@@ -358,12 +365,12 @@ private:
     std::thread receiver_;
     std::atomic<bool> stopReceiver_{false};
     std::string startError_;
+    bool roomTold_ = false;  // the socket's room has been told in the log
 
     uint16_t CurrentPort = kDefaultPort;
     std::array<uint8_t, 10 * kSendSlotBytes> SendBuffer{};
     size_t SendBufferOffset = 0;
     long PacketsSent = 0, PacketsIn = 0;
-    std::array<long, 8> SentToJoiner{};
     int32_t HostOrJoiner = kNone;
     bool OTNotInited = false;  // a game is open on this machine
     int32_t NetworkPlayDelay = 0;

@@ -22,9 +22,40 @@ constexpr float kHalfLife = 300.0f;  // ticks after which a request weighs half 
 // after 204 or more.
 constexpr float kGentle = 1.25f;
 constexpr float kMostAsks = 60000.0f;
-constexpr int32_t kRemembered = 600;  // ticks: a newcomer's next request comes within 303
-// Ranks of a join request: the lower, the sooner served and the later pushed out.
-constexpr uint32_t kAsksAgainGently = 0, kAsksFirst = 1, kAsksHarder = 2;
+constexpr int32_t kRemembered = 600;  // ticks: a newcomer's next request comes within 363
+// A joiner asks again once more than 300 ticks have passed, in his next frame: 301 to 303 ticks
+// after his last request at 20 frames a second or more, up to a second later on a machine short of
+// a core; a datagram's delay may bring it a few ticks early. Within an address asking harder than
+// the game, a request that many ticks after its sender's last asks again at the game's pace.
+constexpr int32_t kPaceFirst = 301, kPaceLast = 303, kPaceEarly = 6, kPaceLate = 60;
+
+// A join request's rank: the lower, the sooner served and the later pushed out. Above, how hard
+// its address asks (0: no faster than the game); below, its place among its address's requests.
+constexpr uint32_t kPlaceBits = 0xFF;
+constexpr uint32_t rankOf(uint32_t address, uint32_t place) { return address << 8 | place; }
+// Places within an address asking no faster than the game: a sender asking again, a first.
+constexpr uint32_t kAsksAgain = 0, kAsksFirst = 1;
+// Within one asking harder: a sender asking at the game's pace twice running (a flood cycling its
+// ports at random does so by chance some 0.5 times a tick at most); once, the nearer the pace the
+// sooner; then the others.
+constexpr uint32_t kPacedTwice = 0, kPacedOnce = 1, kOffPace = kPacedOnce + kPaceLate + 1;
+
+static_assert(1 + static_cast<uint64_t>(kMostAsks * 4.0f) < (uint64_t{1} << 24),
+              "an address's rank fits above its place");
+static_assert(kOffPace <= kPlaceBits, "a place fits below its address's rank");
+
+// An unread request's rank as its address asks now, its place kept; a place of the other kind (the
+// address asked no faster than the game and now asks harder, or the other way) counts as a first's.
+uint32_t asItsAddressAsksNow(uint32_t kept, uint32_t rank) {
+    const bool wasHard = kept > kPlaceBits, isHard = rank > kPlaceBits;
+    return (rank & ~kPlaceBits) | (wasHard == isHard ? kept & kPlaceBits : isHard ? kOffPace : kAsksFirst);
+}
+
+// Whether `gap` ticks between a sender's requests are the game's pace, and how far they lie from it.
+bool atPace(int32_t gap) { return gap >= kPaceFirst - kPaceEarly && gap <= kPaceLast + kPaceLate; }
+uint32_t offPace(int32_t gap) {
+    return static_cast<uint32_t>(gap < kPaceFirst ? kPaceFirst - gap : std::max(0, gap - kPaceLast));
+}
 
 // Earlier requests' weight as of `arrival`, the request of `last` counted and weighed down.
 float weighAgain(float asks, int32_t last, int32_t arrival) {
@@ -53,28 +84,35 @@ uint32_t ReceiveRing::place(platform::UdpEndpoint from) const {
 }
 
 uint32_t ReceiveRing::rankRequest(platform::UdpEndpoint from, int32_t arrival) {
-    if (!tables_) return kAsksFirst;  // no game started: nothing remembered
+    if (!tables_) return rankOf(0, kAsksFirst);  // no game started: nothing remembered
     // Weighed by its address and by its address and port alike, the heavier counting: cycling
     // ports, one address asks as hard as all its ports together.
     const float address = addressAsks(from.address, arrival);
+    const bool hardAddress = address > kGentle;
     Sender* const set = tables_->senders.data() + static_cast<size_t>(place(from) % kSenderSets) * kSenderWays;
     Sender* entry = std::find_if(set, set + kSenderWays, [&](const Sender& s) {
         return s.address != 0 && s.address == from.address && s.port == from.port;
     });
     float asks = 0;  // a first request's: its address alone weighs
+    uint32_t place = kOffPace;  // among its address's requests, when it asks harder
     const bool first = entry == set + kSenderWays;
     if (first) {
-        // Not remembered when there is no room for it, nor while its address asks harder than
-        // the game: its requests rank by the address then, and a port-cycling flood takes no room.
-        entry = address <= kGentle ? entryToForget(set, arrival) : nullptr;
-        if (entry) *entry = {from.address, from.port, arrival, 1.0f};
+        entry = entryToForget(set, arrival, hardAddress);
+        if (entry) *entry = {from.address, from.port, hardAddress, false, arrival, 1.0f};
     } else {
+        const int32_t gap = ticksBetween(entry->last, arrival);
+        const bool paced = atPace(gap);
+        if (paced) place = entry->paced ? kPacedTwice : kPacedOnce + offPace(gap);
         asks = entry->asks = weighAgain(entry->asks, entry->last, arrival);
         entry->last = arrival;
+        entry->hardAddress = hardAddress;
+        entry->paced = paced;
     }
     const float heavier = std::max(asks, address);
-    if (heavier > kGentle) return kAsksHarder + static_cast<uint32_t>(heavier * 4.0f);
-    return first ? kAsksFirst : kAsksAgainGently;
+    if (heavier <= kGentle) return rankOf(0, first ? kAsksFirst : kAsksAgain);
+    // Within an address asking harder, whatever its own ports ask, one asking again at the
+    // game's pace comes first: a newcomer behind a flooder's address.
+    return rankOf(1 + static_cast<uint32_t>(heavier * 4.0f), place);
 }
 
 // An address arriving takes the place of the lightest of its set, by its weight now, so that the
@@ -93,21 +131,27 @@ float ReceiveRing::addressAsks(uint32_t address, int32_t arrival) {
         const float now = s->address == 0 ? -1.0f : weighAgain(s->asks, s->last, arrival);
         if (!lightest || now < lightestNow) lightest = s, lightestNow = now;
     }
-    *lightest = {address, 0, arrival, 1.0f};
+    *lightest = {address, 0, false, false, arrival, 1.0f};
     return 1.0f;
 }
 
-// Worth keeping: a sender heard within 600 ticks that asks no faster than the game, among them
-// every one that has asked once only. Of the rest, one long silent goes first, else the hardest
-// asker; the newest sender, the one arriving, is the one not remembered when all are worth more.
-ReceiveRing::Sender* ReceiveRing::entryToForget(Sender* set, int32_t arrival) {
+// Worth keeping: a sender heard within 600 ticks that asks no faster than the game (every one
+// that has asked once only among them), unless it is of an address asking harder and the one
+// arriving is not: a flood cycling its ports holds only room nobody else wants, yet never pushes
+// out a newcomer behind its own address. Forgotten first is one long silent, then the hardest
+// asker, then one of an address asking harder, the longest unheard; the one arriving is not
+// remembered when all are worth more.
+ReceiveRing::Sender* ReceiveRing::entryToForget(Sender* set, int32_t arrival, bool hardAddress) {
     Sender* forget = nullptr;
-    double forgetFirst = 0;  // the larger, the sooner forgotten: silence past 600 ticks, else asks
+    double forgetFirst = 0;  // the larger, the sooner forgotten
     for (Sender* s = set; s != set + kSenderWays; ++s) {
         if (s->address == 0) return s;
         const int32_t silent = ticksBetween(s->last, arrival);
-        if (silent <= kRemembered && s->asks <= kGentle) continue;
-        const double first = silent > kRemembered ? 2.0 * kMostAsks + silent : s->asks;
+        double first = 0;
+        if (silent > kRemembered) first = 2.0 * kMostAsks + silent;
+        else if (s->asks > kGentle) first = kRemembered + s->asks;
+        else if (s->hardAddress && !hardAddress) first = silent;
+        else continue;
         if (!forget || first > forgetFirst) {
             forget = s;
             forgetFirst = first;
@@ -131,6 +175,7 @@ ReceiveRing::Slot* ReceiveRing::requestSlotFor(platform::UdpEndpoint from, uint3
             continue;
         }
         if (slot.packet.from.address == from.address) {
+            slot.rank = asItsAddressAsksNow(slot.rank, rank);
             ++held;
             if (worse(worstOfAddress, slot)) worstOfAddress = &slot;
         }

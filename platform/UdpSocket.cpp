@@ -28,6 +28,7 @@ bool UdpSocket::open(uint16_t port, std::string* error, uint32_t address) {
     close();
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     std::string why;
+    int granted = 0;
     if (fd < 0) {
         why = reason("Cannot make a network socket");
     } else {
@@ -41,10 +42,12 @@ bool UdpSocket::open(uint16_t port, std::string* error, uint32_t address) {
         // Room for what arrives while the receiver waits for a core: the system's default holds
         // 256 small datagrams, a fortieth of a second of a flood of 10,000 a second, and then drops
         // whatever comes, a newcomer's join request with the flood's, before the network link can
-        // weigh them. The system grants what it allows (net.core.rmem_max); the room costs nothing
-        // until datagrams wait in it.
+        // weigh them. The system grants what it allows (net.core.rmem_max), and says what; the
+        // room costs nothing until datagrams wait in it.
         const int queue = kReceiveQueueBytes;
         ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &queue, sizeof queue);
+        socklen_t size = sizeof granted;
+        if (::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &granted, &size) != 0) granted = 0;
     }
     if (!why.empty()) {
         if (fd >= 0) ::close(fd);
@@ -52,12 +55,14 @@ bool UdpSocket::open(uint16_t port, std::string* error, uint32_t address) {
         return false;
     }
     fd_ = fd;
+    receiveRoom_ = granted;
     return true;
 }
 
 void UdpSocket::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    receiveRoom_ = 0;
 }
 
 uint16_t UdpSocket::localPort() const {

@@ -16,9 +16,11 @@ struct UdpEndpoint {
 
 class UdpSocket {
 public:
-    // The bytes of datagrams a socket asks the system to let wait unread (it counts some 830 for
-    // each small one): a second of a flood of 10,000 a second, where the system allows it.
+    // The bytes of datagrams a socket asks the system to let wait unread, where it allows them
+    // (net.core.rmem_max). Granted in full it is twice that, the system's bookkeeping counted in
+    // (some 830 bytes for each small datagram): a second of a flood of 10,000 a second.
     static constexpr int kReceiveQueueBytes = 4 << 20;
+    static constexpr int kReceiveRoomInFull = 2 * kReceiveQueueBytes;
 
     UdpSocket() = default;
     ~UdpSocket() { close(); }
@@ -33,6 +35,8 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     // The bound port (useful after open(0)); 0 when closed.
     uint16_t localPort() const;
+    // The bytes of datagrams the system lets wait unread, as it granted them; 0 when closed.
+    int receiveRoom() const { return receiveRoom_; }
 
     // Hands one datagram to the system. False when closed, for address 0 or a refused send.
     bool sendTo(UdpEndpoint to, std::span<const uint8_t> bytes);
@@ -44,6 +48,7 @@ public:
 
 private:
     int fd_ = -1;
+    int receiveRoom_ = 0;
 };
 
 }  // namespace pellam::platform

@@ -2,18 +2,19 @@
 # Time to the accept of real joining players while one address floods the real game with join
 # requests, cycling its ports. The release game hosts its mission (PELLAM_NETWORK_HOST), flying or
 # paused by its player script, on an X server of its own; net_join_flood's flood alone (beside this
-# file) sends it declined join requests from 127.0.0.2, each from a fresh port, at 5,000 and at
-# 10,000 a second. Once the flood's ports have come round once and half again, real games join
-# from 127.0.0.1 (PELLAM_NETWORK_JOIN), all started together, each on an X server of its own and
-# leaving once in: for each, the seconds from its first frame (its first request) to its accept
-# (the host's names of the game in: its script's "until joined") and the frames it drew meanwhile,
-# read from their time-stamped logs, or "never" within 30 s (a newcomer asks every 301 ticks: over
-# 5 s, his first request went unanswered). Also the flood's rate as sent, and the datagrams the
-# system dropped of the host's, its socket's room full. On 8 cores, then on 2 (taskset: the games,
-# their X servers and the flood). Unlike a newcomer on a machine of his own, a joiner here may hold
-# a port the flood used before, on every address: a decline the host sends to 127.0.0.2 at that
-# port then reaches him, and he gives up (the host declines 120 of the flood's requests a second
-# over its 28,232 ports: about one joiner in 250 while he waits his second).
+# file) sends it declined join requests, each from a fresh port, from 127.0.0.2 (FLOOD=one, the
+# default) or from the joiners' own 127.0.0.1 (FLOOD=own: a shared router, a carrier's NAT, or a
+# forger of their address), at 5,000 and at 10,000 a second. Once the flood's ports have come round
+# once and half again, real games join from 127.0.0.1 (PELLAM_NETWORK_JOIN), all started together,
+# each on an X server of its own and leaving once in: for each, the seconds from its first frame (its
+# first request) to its accept (the host's names of the game in: its script's "until joined") and
+# the frames it drew meanwhile, read from their time-stamped logs, or "never" within 30 s (a
+# newcomer asks every 301 ticks: over 5 s, his first request went unanswered). Also the flood's rate
+# as sent, and the datagrams the system dropped of the host's, its socket's room full. On 8 cores,
+# then on 2 (taskset: the games, their X servers and the flood). Unlike a newcomer on a machine of
+# his own, a joiner here may hold a port the flood used before: a decline the host sends to the
+# flood's address at that port then reaches him, and he gives up (the host declines 120 of the
+# flood's requests a second over its 28,232 ports: about one joiner in 250 while he waits his second).
 #   bench/net/game_join_flood.sh BUILD_DIR [joiners=4]
 # BUILD_DIR holds pellam and net_join_flood (build/release, say). RATES (requests a second,
 # separated by spaces; 0 is no flood) replaces the default "0 5000 10000"; LOGS=DIR keeps each
@@ -80,7 +81,7 @@ run() {
         return
     fi
     if ((rate > 0)); then
-        taskset -c "$cpus" "$build/net_join_flood" flood one "$rate" "$port" 600 > "$work/flood" &
+        taskset -c "$cpus" "$build/net_join_flood" flood "${FLOOD:-one}" "$rate" "$port" 600 > "$work/flood" &
         flood=$!
         pids+=("$flood")
         # One address's ports (28,232) come round once and half again.
@@ -105,8 +106,8 @@ run() {
     [[ -n ${LOGS:-} ]] && mkdir -p "$LOGS" && cp -r "$work" "$LOGS/$cores-$state-$rate"
     local sent=none
     ((flood)) && sent=$(sed 's/.*, \([0-9]*\) a second/sent \1\/s/' "$work/flood")
-    printf '%s cores, host %s, flood %5d/s (%s, host socket dropped %s): time to accept, s/frames:%s\n' "$cores" \
-        "$state" "$rate" "$sent" "${drops:-?}" "$times"
+    printf '%s cores, host %s, flood %5d/s from %s (%s, host socket dropped %s): time to accept, s/frames:%s\n' \
+        "$cores" "$state" "$rate" "${FLOOD:-one}" "$sent" "${drops:-?}" "$times"
 }
 
 echo "load: $(uptime)"

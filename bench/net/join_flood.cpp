@@ -5,19 +5,20 @@
 // each one declined: `senders` sockets each asking every `every` ticks; given `new`, `rate`
 // requests a second each from a socket of its own, on 127.0.0.2 to 127.0.0.251 in turn, so that no
 // address and port asks twice within minutes (the system picks a port at random among its 28,232:
-// one address's come round every 2.8 s on average at 10,000 a second); given `one`, `rate` a
-// second each from a socket of its own on 127.0.0.2 alone, an address cycling its ports. Once
-// every sender has asked, newcomers (from 127.0.0.1) ask one after another as the game does
-// (every 301 ticks), each given up to 14 s, their ticks out of step with the host's by a random
-// phase as between two machines: the time from its start to its acceptance, or "none". Also the
-// flood's rate as sent, the datagrams the host received a second, the host data the joiner in
+// one address's come round every 2.8 s on average at 10,000 a second); given `one`, `rate` a second
+// each from a socket of its own on 127.0.0.2 alone, an address cycling its ports; given `own`, the
+// same on 127.0.0.1, the newcomers' own address (a shared router, a carrier's NAT, or a forger of
+// it). Once every sender has asked, newcomers (from 127.0.0.1) ask one after another as the game
+// does (every 301 ticks), each given up to 14 s, their ticks out of step with the host's by a
+// random phase as between two machines: the time from its start to its acceptance, or "none". Also
+// the flood's rate as sent, the datagrams the host received a second, the host data the joiner in
 // play applies a second (about 2.9 in a quiet game) and the host's network step per frame.
 //   net_join_flood [senders=64] [every=60] [newcomers=4] [frame ticks=1]
-//   net_join_flood new|one [rate=10000] [newcomers=4] [frame ticks=1]
+//   net_join_flood new|one|own [rate=10000] [newcomers=4] [frame ticks=1]
 // Senders 0-40,000 (held by child processes, each under the descriptor limit), every 1-3,600
 // ticks, rate at most 100,000 a second, frame ticks 1 (60 frames a second), 3 (paused: 20) up to 15
 // (4 frames a second, a host's slowest machine).
-//   net_join_flood flood new|one RATE PORT [most seconds=300]
+//   net_join_flood flood new|one|own RATE PORT [most seconds=300]
 // The flood alone, as above, at the game hosting on 127.0.0.1:PORT (game_join_flood.sh's real
 // host), until a SIGTERM or SIGINT or the seconds pass; then what it sent.
 #include <poll.h>
@@ -54,10 +55,10 @@ constexpr int kPorts = 28232;  // the system's own for sockets opened on port 0
 
 // A child process of the flood: `perSecond` declined join requests, spread over each millisecond,
 // from `senders` sockets in turn, or each from a fresh socket when `senders` is 0 (on one address
-// given `oneAddress`, else on the next of 250 in turn; the system picks the port). It opens its
+// `oneAddress` when not 0, else on the next of 250 in turn; the system picks the port). It opens its
 // sockets, says so on `result`, floods the port written on `control` until that closes, then
 // writes on `result` what it sent.
-[[noreturn]] void floodChild(int control, int result, int senders, double perSecond, bool oneAddress) {
+[[noreturn]] void floodChild(int control, int result, int senders, double perSecond, uint32_t oneAddress) {
     std::vector<platform::UdpSocket> sockets(static_cast<size_t>(std::max(senders, 1)));
     std::string error;
     for (platform::UdpSocket& s : sockets) {
@@ -79,7 +80,8 @@ constexpr int kPorts = 28232;  // the system's own for sockets opened on port 0
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         for (; sent < static_cast<long>(seconds * perSecond); ++sent) {
             platform::UdpSocket& s = sockets[size_t(sent % long(sockets.size()))];
-            if (senders == 0) s.open(0, &error, kFloodAddress + (oneAddress ? 0u : uint32_t(sent) % kFreshAddresses));
+            if (senders == 0)
+                s.open(0, &error, oneAddress ? oneAddress : kFloodAddress + uint32_t(sent) % kFreshAddresses);
             s.sendTo({kLoopback, hostPort}, {made.data(), length});
         }
     }
@@ -90,7 +92,7 @@ constexpr int kPorts = 28232;  // the system's own for sockets opened on port 0
 // The flood's child processes, made before any thread starts.
 class Flood {
 public:
-    Flood(int senders, double perSecond, bool oneAddress) {
+    Flood(int senders, double perSecond, uint32_t oneAddress) {
         const int children = senders > 0 ? (senders + kSocketsAChild - 1) / kSocketsAChild
                                          : std::max(1, int(perSecond / kFreshAChild + 0.999));
         for (int c = 0; c < children && perSecond > 0; ++c) {
@@ -176,12 +178,24 @@ double timeToAccept(uint16_t hostPort, int k, int32_t hostFrameTicks, std::mt199
     return in ? took : -1.0;
 }
 
-// The flood alone, at a game on 127.0.0.1 (argv: "flood", new|one, rate, port, most seconds).
+// The address a flood named `mode` cycles its ports on: 127.0.0.2 for "one", the newcomers'
+// 127.0.0.1 for "own"; 0 for any other.
+uint32_t cyclingAddress(const char* mode) {
+    return std::strcmp(mode, "one") == 0 ? kFloodAddress : std::strcmp(mode, "own") == 0 ? kLoopback : 0;
+}
+
+const char* floodName(uint32_t oneAddress) {
+    return oneAddress == kLoopback ? "the newcomers' own address cycling its ports"
+           : oneAddress            ? "one address cycling its ports"
+                                   : "new senders";
+}
+
+// The flood alone, at a game on 127.0.0.1 (argv: "flood", new|one|own, rate, port, most seconds).
 int floodOnly(int argc, char** argv) {
-    const bool oneAddress = argc > 2 && std::strcmp(argv[2], "one") == 0;
+    const uint32_t oneAddress = argc > 2 ? cyclingAddress(argv[2]) : 0;
     const long port = argc > 4 ? std::atol(argv[4]) : 0;
     if ((!oneAddress && (argc < 3 || std::strcmp(argv[2], "new") != 0)) || port < 1 || port > 65535) {
-        std::fprintf(stderr, "usage: net_join_flood flood new|one RATE PORT [most seconds=300]\n");
+        std::fprintf(stderr, "usage: net_join_flood flood new|one|own RATE PORT [most seconds=300]\n");
         return 2;
     }
     const double perSecond = std::clamp(std::atof(argv[3]), 0.0, 100000.0);
@@ -200,8 +214,8 @@ int floodOnly(int argc, char** argv) {
     sigtimedwait(&stop, nullptr, &limit);
     const long sent = flood.stop();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("flood from %s: %ld requests in %.1f s, %.0f a second\n",
-                oneAddress ? "one address cycling its ports" : "new senders", sent, seconds, double(sent) / seconds);
+    std::printf("flood from %s: %ld requests in %.1f s, %.0f a second\n", floodName(oneAddress), sent, seconds,
+                double(sent) / seconds);
     return 0;
 }
 
@@ -213,7 +227,7 @@ int percentile(const std::vector<int>& sorted, double p) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "flood") == 0) return floodOnly(argc, argv);
-    const bool oneAddress = argc > 1 && std::strcmp(argv[1], "one") == 0;
+    const uint32_t oneAddress = argc > 1 ? cyclingAddress(argv[1]) : 0;
     const bool fresh = oneAddress || (argc > 1 && std::strcmp(argv[1], "new") == 0);
     const int senders = fresh ? 0 : std::clamp(argc > 1 ? std::atoi(argv[1]) : 64, 0, 40000);
     const int every = std::clamp(!fresh && argc > 2 ? std::atoi(argv[2]) : 60, 1, 3600);
@@ -268,9 +282,8 @@ int main(int argc, char** argv) {
     std::vector<int> steps = host.stepMicros;
     std::sort(steps.begin(), steps.end());
     const std::string who = perSecond == 0 ? "no flood"
-                            : oneAddress ? "one address cycling its ports"
-                            : fresh     ? "new senders"
-                                        : std::to_string(senders) + " senders every " + std::to_string(every) + " ticks";
+                            : fresh       ? floodName(oneAddress)
+                                          : std::to_string(senders) + " senders every " + std::to_string(every) + " ticks";
     std::printf("%s, host at %d frames/s: flood %.0f requests/s sent, host received %.0f datagrams/s; %d of %d"
                 " newcomers in, times to the accept:%s; the joiner in play applied %.2f host data a second; host's network step"
                 " median %d us, 99th percentile %d us, longest %d us\n",

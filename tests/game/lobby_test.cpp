@@ -83,6 +83,11 @@ TEST_F(LobbyTest, OnlyWholePortsAndFourPartAddressesWithAnyPortStartAGame) {
                   badPort ? "The port after the colon must be a whole number from 1 to 65535." : "Bad IP Address")
             << bad;
     }
+    for (const char* noHost : {"0.0.0.0", "255.255.255.255:5000", "224.0.0.1"}) {  // no host has one
+        c->lobbyControls().toNewIPAddress.stringValue = noHost;
+        c->fromJoinButton();
+        EXPECT_TRUE(c->lobbyControls().addressProblem.starts_with("No host has")) << noHost;
+    }
     EXPECT_TRUE(net.starts.empty());
     c->lobbyControls().toNewIPAddress.stringValue = " 192.168.1.20 ";
     c->fromJoinButton();

@@ -3,9 +3,13 @@
 // after each player's frame the test waits until every datagram sent has been stored by its
 // receiver, an ended game's quits due by then sent first, so the exchange runs in step whatever
 // the machine's load: what one player sends in a frame, the players after it read in the same.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -26,6 +30,20 @@
 #include "tests/game/frame_step.h"
 #include "tools/missiongen/MissionText.h"
 #include "tools/missiongen/PatrolMission.h"
+
+namespace {
+// Datagrams handed to the system for each port, by every socket of the test, counted where they go
+// out: what the host sends a joiner who has left, until it lets his slot go, no receiver hears.
+std::array<std::atomic<long>, 65536> sentToPort{};
+}  // namespace
+
+extern "C" ssize_t sendto(int fd, const void* bytes, size_t size, int flags, const sockaddr* to, socklen_t length) {
+    using Send = ssize_t (*)(int, const void*, size_t, int, const sockaddr*, socklen_t);
+    static const Send system = reinterpret_cast<Send>(dlsym(RTLD_NEXT, "sendto"));
+    if (to && to->sa_family == AF_INET && length >= sizeof(sockaddr_in))
+        ++sentToPort[ntohs(reinterpret_cast<const sockaddr_in*>(to)->sin_port)];
+    return system(fd, bytes, size, flags, to, length);
+}
 
 namespace pellam::testing {
 namespace {
@@ -135,7 +153,7 @@ protected:
         for (Player* p : left)
             if (std::find(talking.begin(), talking.end(), p) == talking.end()) talking.push_back(p);
         const net::BSDNetworkSockets* link = hostPlayer ? &hostPlayer->link() : nullptr;
-        auto lostSince = [&](const Going& g) { return link->packetsSentToJoiner(g.slot) - g.sentBefore; };
+        auto lostSince = [](const Going& g) { return sentToPort[g.port] - g.sentBefore; };
         auto behind = [&] {
             long toHost = 0, toJoiners = 0, joinersHeard = 0;
             for (Player* p : talking) {
@@ -161,7 +179,7 @@ protected:
         const int slot = p.link().getJoinerNumber();
         if (&p == hostPlayer) hostLeft = true;
         else if (hostPlayer && p.link().accepted() && hostPlayer->link().joinerAddress(slot) != 0)
-            going.push_back({slot, hostPlayer->link().packetsSentToJoiner(slot)});
+            going.push_back({slot, p.link().localPort(), sentToPort[p.link().localPort()]});
         p.c->endNetworkGame();
         left.push_back(&p);
     }
@@ -290,9 +308,11 @@ protected:
     std::vector<Player*> players;
     std::vector<Player*> left;
     Player* hostPlayer = nullptr;
-    // A joiner who has left, his slot on the host not let go yet: what the host had sent it then.
+    // A joiner who has left, his slot on the host not let go yet: his port, and what had been sent
+    // to it then.
     struct Going {
         int slot = 0;
+        uint16_t port = 0;
         long sentBefore = 0;
     };
     std::vector<Going> going;

@@ -93,11 +93,11 @@ TEST(Admission, DeclinesPendingRequestsAndALostAccept) {
 // player, 0 when none was within 14 s.
 uint32_t lastNewcomer = 0x0A000100;  // one of his own each time: a decline stands an hour
 template <class Flood>
-int newcomersRequestTaken(Machine& host, int32_t frameTicks, int32_t lead, Flood&& flood) {
+int newcomersRequestTaken(Machine& host, int32_t frameTicks, int32_t lead, Flood&& flood,
+                          uint32_t newcomer = ++lastNewcomer) {
     std::array<uint8_t, kSendSlotBytes> bytes{};
     const std::span<const uint8_t> asked(bytes.data(),
                                          buildJoinRequest(request(), makePlayerString("Nungesser"), SendSlot(bytes)));
-    const uint32_t newcomer = ++lastNewcomer;
     for (int32_t tick = -lead; tick < 14 * 60; ++tick) {
         ++clockTicks;
         flood(tick + lead);
@@ -115,9 +115,9 @@ int newcomersRequestTaken(Machine& host, int32_t frameTicks, int32_t lead, Flood
 // Through a flood of many senders each asking once a second (more than a table of 8,192 holds),
 // of ever-new senders, of as many asking as the game does as the host can read, or of one address
 // cycling its ports, a newcomer is let in on his first request, or his second when his first
-// found the ring full of first requests; whether the host draws 60 frames a second or 20. Four
-// asking in the same frame, three of them behind one address, are each put to the host player,
-// one a frame, through the one-address flood.
+// found the ring full of first requests; one behind that very address, its ports off the game's
+// pace, at his second; whether the host draws 60 frames a second or 20. Four asking in the same frame, three of them behind one
+// address, are each put to the host player, one a frame, through the one-address flood.
 TEST(Admission, ANewcomerThroughFloodsOfGentleAndOfNewSenders) {
     platform::ScopedTickSource clock([] { return clockTicks.load(); });
     Machine host(0, "Host", 1);
@@ -140,9 +140,9 @@ TEST(Admission, ANewcomerThroughFloodsOfGentleAndOfNewSenders) {
         };
     };
     // One address's ports, the system's 28,232 in turn: at 5,000 a second each asks again every
-    // 340 ticks, at the game's pace.
-    const auto portCycling = [&](int32_t perTick) {
-        const uint32_t address = nextSender++;
+    // 340 ticks, at the game's pace (behind that address a newcomer ties with them); at 1,000 and
+    // 10,000 a second, every 1,661 and 169.
+    const auto portCycling = [&](int32_t perTick, uint32_t address) {
         return [&, address, perTick, port = 0](int32_t) mutable {
             for (int32_t k = 0; k < perTick; ++k, port = (port + 1) % 28232)
                 host.link.ring().store(declined, clockTicks, {address, static_cast<uint16_t>(32768 + port)});
@@ -153,12 +153,18 @@ TEST(Admission, ANewcomerThroughFloodsOfGentleAndOfNewSenders) {
         EXPECT_EQ(newcomersRequestTaken(host, frameTicks, 60, newSenders(167)), 2) << "10,000 new a second, " << frameTicks;
         EXPECT_EQ(newcomersRequestTaken(host, frameTicks, 301, senders(2000, 301)), 1) << "as the game, " << frameTicks;
         for (const int32_t perTick : {83, 167})
-            EXPECT_EQ(newcomersRequestTaken(host, frameTicks, 700, portCycling(perTick)), 1) << perTick << " a tick, " << frameTicks;
+            EXPECT_EQ(newcomersRequestTaken(host, frameTicks, 700, portCycling(perTick, nextSender++)), 1)
+                << perTick << " a tick, " << frameTicks;
+        for (const int32_t perTick : {17, 167}) {
+            const uint32_t own = ++lastNewcomer;
+            const int taken = newcomersRequestTaken(host, frameTicks, 700, portCycling(perTick, own), own);
+            EXPECT_TRUE(taken == 1 || taken == 2) << taken << ": his own address, " << perTick << " a tick, " << frameTicks;
+        }
     }
 
     std::array<uint8_t, kSendSlotBytes> valid{};
     const std::span<const uint8_t> asking(valid.data(), buildJoinRequest(request(), makePlayerString("Fonck"), SendSlot(valid)));
-    auto flood = portCycling(167);
+    auto flood = portCycling(167, nextSender++);
     const platform::UdpEndpoint players[] = {
         {0x0A000001, 12301}, {0x0A000001, 12302}, {0x0A000001, 12303}, {0x0A000002, 12301}};
     for (int32_t tick = -60; tick < 4; ++tick) {

@@ -80,15 +80,15 @@ TEST(NetworkGame, HostAndTwoJoinersFromJoinToSilence) {
         << host.line(1) << " / " << first.line(1);
     EXPECT_EQ(host.link.numberOfJoiners(), 1);
 
-    // The other leaves too. The first to leave comes back into the other's slot, a newcomer takes
-    // his, and the other comes back into the next: nobody is told of a quit whose player is in
-    // the game again, nor of one whose slot another has since taken.
+    // The other leaves too. A newcomer takes his slot, the first to leave comes back into his
+    // own, and the other into the next: nobody is told of a quit whose player is in the game
+    // again, nor of one whose slot another has since taken, nor of one from before he came.
     first.quit();
     ASSERT_TRUE(runUntil({&host}, 400, [&] { return host.link.numberOfJoiners() == 0; }));
     countLossesSoFar();
     Machine udet(3, "Udet", 2);
     all = {&host};
-    for (const auto& [m, slot] : {std::pair{&second, 1}, {&udet, 2}, {&first, 3}}) {
+    for (const auto& [m, slot] : {std::pair{&udet, 1}, {&second, 2}, {&first, 3}}) {
         m->join(host.link.localPort());
         all.push_back(m);
         ASSERT_TRUE(runUntil(all, 150, [&] { return host.link.getJoinerPending() == 2; }));

@@ -1,20 +1,29 @@
-// Network links on this machine's loopback ports: a busy port failing the start aloud, a
-// joiner's particulars, a line too long for the table, the accept's slot search, the decline
-// list, the data senders' hit counts, a datagram longer than any packet refused whole, the host's
-// quit, and a host hosting again on its port at once.
+// Network links on this machine's loopback ports: the socket's room told, a busy port failing the
+// start aloud, a joiner's particulars, a line too long for the table, the accept's slot search,
+// the decline list, the data senders' hit counts, a datagram longer than any packet refused whole,
+// the host's quit, and a host hosting again on its port at once.
 #include <gtest/gtest.h>
 
 #include "net/DataPackets.h"
 #include "net/NetworkSockets.h"
 #include "tests/net/engine_rig.h"
 #include "platform/Beep.h"
+#include "platform/RegularFile.h"
 
 namespace pellam::net::rig {
 namespace {
 
 TEST(NetworkLink, ABusyPortFailsAloud) {
     BSDNetworkSockets first, second;
+    // The room the system granted the socket is told in the log, at the first start only.
+    ::testing::internal::CaptureStderr();
     ASSERT_EQ(first.startNetworkRoutines(0, BSDNetworkSockets::kHost, 1), 0);
+    first.closeNetworkRoutines();
+    ASSERT_EQ(first.startNetworkRoutines(0, BSDNetworkSockets::kHost, 1), 0);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    const std::string room = "room for " + platform::bytesText(static_cast<uintmax_t>(first.receiveRoom()));
+    EXPECT_NE(log.find(room), std::string::npos) << log;
+    EXPECT_EQ(log.find("room for", log.find(room) + 1), std::string::npos) << log;
     const long beeps = platform::beepCount();
     EXPECT_EQ(second.startNetworkRoutines(first.localPort(), BSDNetworkSockets::kJoiner, 1), -1);
     EXPECT_EQ(platform::beepCount(), beeps + 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <cstdlib>
@@ -123,20 +124,25 @@ TEST(RegularFile, OnlyARegularFileIsReadAndNothingElseIsOpened) {
     EXPECT_EQ(bytesText(1073741824), "1,073,741,824 bytes");
 }
 
-// Half a second of a flood of join requests (5,000 of their 120 bytes) sent while nobody reads
-// waits whole for the reader: a receiver kept off a core that long loses nothing, a newcomer's
-// request among them. Where the system grants less room (net.core.rmem_max) there is nothing to see.
-TEST(UdpSocket, HalfASecondOfAFloodWaitsForTheReader) {
-    long allowed = 0;
+// The socket says what room the system granted for datagrams waiting unread: at least the
+// system's default, and the ask as far as net.core.rmem_max allows it. Half a second of a flood of
+// join requests (5,000 of their 120 bytes) sent while nobody reads then waits whole for the
+// reader: a receiver kept off a core that long loses nothing, a newcomer's request among them.
+// Where the grant is smaller (some 830 bytes a datagram), there is nothing to see of that.
+TEST(UdpSocket, TheRoomGrantedIsToldAndHalfASecondOfAFloodWaitsForTheReader) {
+    long allowed = 0, given = 0;
     std::ifstream("/proc/sys/net/core/rmem_max") >> allowed;
-    if (allowed < UdpSocket::kReceiveQueueBytes) GTEST_SKIP() << "the system lets " << allowed << " bytes wait";
+    std::ifstream("/proc/sys/net/core/rmem_default") >> given;
     constexpr uint32_t kLoopback = 0x7F000001;
     UdpSocket reader, flood;
     std::string error;
     ASSERT_TRUE(reader.open(0, &error, kLoopback)) << error;
     ASSERT_TRUE(flood.open(0, &error, kLoopback)) << error;
-    const std::vector<uint8_t> request(120, 1);
+    EXPECT_GE(reader.receiveRoom(), given);
+    EXPECT_GE(reader.receiveRoom(), std::min<long>(allowed, UdpSocket::kReceiveQueueBytes));
     constexpr int kSent = 5000;
+    if (reader.receiveRoom() < kSent * 830) GTEST_SKIP() << "the system lets " << reader.receiveRoom() << " bytes wait";
+    const std::vector<uint8_t> request(120, 1);
     for (int n = 0; n < kSent; ++n) ASSERT_TRUE(flood.sendTo({kLoopback, reader.localPort()}, request));
     std::array<uint8_t, 500> buffer;
     int waited = 0;
