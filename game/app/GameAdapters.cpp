@@ -10,6 +10,7 @@
 #include "platform/GLWindow.h"
 #include "platform/Paths.h"
 #include "platform/Print.h"
+#include "platform/hid/SdlInput.h"
 #include "world/TexturedSkyDome.h"
 
 namespace pellam {
@@ -91,10 +92,6 @@ bool DesktopAdapter::hasDisplay() {
 
 void DesktopAdapter::setCursor(int32_t type) { desktop_.setCursor(type, platform::resourcesFolder() + "mposfeedback.png"); }
 
-uint32_t DesktopAdapter::settleMouseButtons() {
-    const uint32_t down = desktop_.settleMouseButtons();
-    return ((down & SDL_BUTTON_LMASK) ? 1u : 0u) | ((down & SDL_BUTTON_RMASK) ? 2u : 0u) |
-           ((down & SDL_BUTTON_MMASK) ? 4u : 0u);
-}
+uint32_t DesktopAdapter::settleMouseButtons() { return platform::hid::sinkButtons(desktop_.settleMouseButtons()); }
 
 }  // namespace pellam

@@ -183,8 +183,8 @@ bool PlayerScript::step(const Windows& windows, const VADArizodazar2& controller
         wait_ = 3;
     } else if (line == "mouse up" || line.rfind("mouse down", 0) == 0) {
         std::string down;
-        words >> down;
-        if (line.size() > 10 && !point(words, line, window)) return true;
+        words >> down >> std::ws;
+        if (!words.eof() && !point(words, line, window)) return true;  // a place after "mouse down"
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
         pressMouse(window, windowID, x, y, down == "down");

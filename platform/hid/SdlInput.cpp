@@ -5,15 +5,6 @@
 namespace pellam::platform::hid {
 namespace {
 
-int mouseButtonNumber(Uint8 sdlButton) {
-    switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
-    }
-}
-
 // A key event to the sink's keyDown or keyUp; a modifier alone makes no entry.
 void specialKeysEvent(const SDL_Event& event, InputEventSink& sink) {
     ToolkitKeyEvent key;
